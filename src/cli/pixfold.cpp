@@ -1,0 +1,27 @@
+// pixfold fileName.bmp fileName.lcd
+//
+// Turns a 256 x 64 1-bit BMP into the 2048-byte frame of a page-addressed
+// monochrome LCD. The output is opened only after the input has been read in
+// full and closed, so a failed read leaves the output path untouched and both
+// paths may name the same file.
+#include <cstdio>
+#include <cstdlib>
+
+#include "file_io.hpp"
+#include "image.hpp"
+
+int main(int argc, char* argv[])
+{
+    if (argc != 3) {
+        std::fputs(argc > 3 ? "too many argumets...\n" : "missing argumets...\n", stdout);
+        std::fputs("usage: pixfold fileName.bmp fileName.lcd\n", stdout);
+        return EXIT_SUCCESS;
+    }
+
+    SourceBlock source_block{};
+    DisplayImage display_image{};
+    read_file_start(argv[1], source_block);
+    convert_to_pages(source_block, display_image);
+    write_file(argv[2], display_image);
+    return EXIT_SUCCESS;
+}

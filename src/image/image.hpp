@@ -1,0 +1,11 @@
+// Conversion between the bitmap's pixel rows and the display's column pages.
+// The layouts of both buffers are described in layout.hpp.
+#pragma once
+
+#include "layout.hpp"
+
+// Fills every byte of `display_image` from the pixel data of `source_block`
+// (offsets PIXEL_DATA_OFFSET to SOURCE_BLOCK_SIZE - 1). The header area is
+// never read, so any 2110 bytes convert, BMP or not. Each display bit is the
+// inverse of its source pixel's bit. Cannot fail.
+void convert_to_pages(const SourceBlock& source_block, DisplayImage& display_image);

@@ -1,0 +1,20 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "run_command.hpp"
+
+namespace {
+
+// The committed picture is what its drawing program makes, so either can be
+// changed without the other going stale.
+TEST(Example, CommittedPictureIsWhatDrawExampleDraws)
+{
+    const std::string folder = make_work_folder();
+    const CommandResult drawn = run_command({DRAW_EXAMPLE_COMMAND, folder + "/pixfold.bmp"});
+    ASSERT_EQ(drawn.exit_status, 0) << drawn.standard_error;
+    EXPECT_EQ(read_whole_file(folder + "/pixfold.bmp"), read_whole_file(EXAMPLE_PICTURE));
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
