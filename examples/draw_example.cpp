@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bitmap_header.hpp"
-#include "layout.hpp"
+#include "image.hpp"
 
 namespace {
 
@@ -31,23 +30,28 @@ constexpr std::array<Glyph, 7> WORD{{
     {{"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},  // D
 }};
 
-using Picture = std::array<std::array<bool, IMAGE_WIDTH>, IMAGE_HEIGHT>;  // [y][x], true is black
+// Lit display pixels show black in the bitmap.
+void light(DisplayImage& display, int x, int y)
+{
+    auto& strip = display[PAGE_SIZE * static_cast<std::size_t>(y / 8) + static_cast<std::size_t>(x)];
+    strip = static_cast<unsigned char>(strip | (1u << (y % 8)));
+}
 
-void draw_frame(Picture& picture, int inset)
+void draw_frame(DisplayImage& display, int inset)
 {
     const int right = static_cast<int>(IMAGE_WIDTH) - 1 - inset;
     const int bottom = static_cast<int>(IMAGE_HEIGHT) - 1 - inset;
     for (int x = inset; x <= right; ++x) {
-        picture[static_cast<std::size_t>(inset)][static_cast<std::size_t>(x)] = true;
-        picture[static_cast<std::size_t>(bottom)][static_cast<std::size_t>(x)] = true;
+        light(display, x, inset);
+        light(display, x, bottom);
     }
     for (int y = inset; y <= bottom; ++y) {
-        picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(inset)] = true;
-        picture[static_cast<std::size_t>(y)][static_cast<std::size_t>(right)] = true;
+        light(display, inset, y);
+        light(display, right, y);
     }
 }
 
-void draw_word(Picture& picture)
+void draw_word(DisplayImage& display)
 {
     const int width = static_cast<int>(WORD.size()) * ADVANCE - SCALE;
     const int left = (static_cast<int>(IMAGE_WIDTH) - width) / 2;
@@ -56,29 +60,11 @@ void draw_word(Picture& picture)
         for (int y = 0; y < GLYPH_HEIGHT * SCALE; ++y) {
             for (int x = 0; x < GLYPH_WIDTH * SCALE; ++x) {
                 if (WORD[g].rows[static_cast<std::size_t>(y / SCALE)][x / SCALE] == '#') {
-                    const int px = left + static_cast<int>(g) * ADVANCE + x;
-                    picture[static_cast<std::size_t>(top + y)][static_cast<std::size_t>(px)] = true;
+                    light(display, left + static_cast<int>(g) * ADVANCE + x, top + y);
                 }
             }
         }
     }
-}
-
-SourceBlock encode(const Picture& picture)
-{
-    SourceBlock file{};
-    for (std::size_t i = 0; i < BITMAP_HEADER.size(); ++i) {
-        file[i] = BITMAP_HEADER[i];
-    }
-    for (std::size_t y = 0; y < IMAGE_HEIGHT; ++y) {
-        const std::size_t row = PIXEL_DATA_OFFSET + ROW_STRIDE * (IMAGE_HEIGHT - 1 - y);
-        for (std::size_t x = 0; x < IMAGE_WIDTH; ++x) {
-            if (!picture[y][x]) {  // white is palette index 1
-                file[row + x / 8] = static_cast<unsigned char>(file[row + x / 8] | (0x80u >> (x % 8)));
-            }
-        }
-    }
-    return file;
 }
 
 }  // namespace
@@ -89,10 +75,11 @@ int main(int argc, char* argv[])
         std::fputs("usage: draw_example out.bmp\n", stderr);
         return EXIT_FAILURE;
     }
-    Picture picture{};
-    draw_frame(picture, 2);
-    draw_word(picture);
-    const SourceBlock file = encode(picture);
+    DisplayImage display{};
+    draw_frame(display, 2);
+    draw_word(display);
+    SourceBlock file{};
+    convert_to_bitmap(display, file);
 
     std::FILE* output = std::fopen(argv[1], "wb");
     if (output == nullptr) {

@@ -24,7 +24,9 @@ std::set<std::string> needed_libraries(const std::string& executable)
 // Loading the C++ runtime alone would cost many times a whole conversion.
 TEST(Binary, LoadsOnlyTheCLibrary)
 {
-    EXPECT_EQ(needed_libraries(PIXFOLD_COMMAND), std::set<std::string>{"libc.so.6"});
+    for (const char* command : {PIXFOLD_COMMAND, PIXUNFOLD_COMMAND}) {
+        EXPECT_EQ(needed_libraries(command), std::set<std::string>{"libc.so.6"}) << command;
+    }
 }
 
 }  // namespace

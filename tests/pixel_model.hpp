@@ -2,9 +2,11 @@
 // the conversion code, so the fast code can be held against them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 
+#include "bitmap_header.hpp"
 #include "layout.hpp"
 
 // Palette index of pixel (x, y) in a bottom-up 1-bit BMP: bit 7 - x % 8 of
@@ -34,6 +36,23 @@ inline DisplayImage model_pages(const SourceBlock& source)
         }
     }
     return display;
+}
+
+// The BMP file the inverse conversion must produce: the standard header, then
+// each pixel's index the inverse of its display bit.
+inline SourceBlock model_bitmap(const DisplayImage& display)
+{
+    SourceBlock bitmap{};
+    std::copy(BITMAP_HEADER.begin(), BITMAP_HEADER.end(), bitmap.begin());
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            if (model_display_pixel(display, x, y) == 0) {
+                auto& byte = bitmap[static_cast<std::size_t>(62 + 32 * (63 - y) + x / 8)];
+                byte = static_cast<unsigned char>(byte | (0x80u >> (x % 8)));
+            }
+        }
+    }
+    return bitmap;
 }
 
 template <std::size_t N>

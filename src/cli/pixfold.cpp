@@ -4,20 +4,28 @@
 // monochrome LCD. The output is opened only after the input has been read in
 // full and closed, so a failed read leaves the output path untouched and both
 // paths may name the same file.
-#include <cstdio>
 #include <cstdlib>
 
+#include "command_line.hpp"
 #include "file_io.hpp"
 #include "image.hpp"
 
+namespace {
+
+// The spelling is the command's own; scripts match these lines.
+constexpr UsageTexts PIXFOLD_USAGE{
+    "too many argumets...\n",
+    "missing argumets...\n",
+    "usage: pixfold fileName.bmp fileName.lcd\n",
+};
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
-    if (argc != 3) {
-        std::fputs(argc > 3 ? "too many argumets...\n" : "missing argumets...\n", stdout);
-        std::fputs("usage: pixfold fileName.bmp fileName.lcd\n", stdout);
+    if (!has_two_paths(argc, PIXFOLD_USAGE)) {
         return EXIT_SUCCESS;
     }
-
     SourceBlock source_block{};
     DisplayImage display_image{};
     read_file_start(argv[1], source_block);

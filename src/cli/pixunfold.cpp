@@ -1,0 +1,34 @@
+// pixunfold fileName.lcd fileName.bmp
+//
+// The inverse of pixfold: turns a 2048-byte display frame back into a
+// 256 x 64 1-bit BMP that image viewers open and pixfold converts back into
+// the same frame. Lit pixels show black. The output is opened only after the
+// input has been read in full and closed.
+#include <cstdlib>
+
+#include "command_line.hpp"
+#include "file_io.hpp"
+#include "image.hpp"
+
+namespace {
+
+constexpr UsageTexts PIXUNFOLD_USAGE{
+    "too many arguments...\n",
+    "missing arguments...\n",
+    "usage: pixunfold fileName.lcd fileName.bmp\n",
+};
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (!has_two_paths(argc, PIXUNFOLD_USAGE)) {
+        return EXIT_SUCCESS;
+    }
+    DisplayImage display_image{};
+    SourceBlock bitmap{};
+    read_file_start(argv[1], display_image);
+    convert_to_bitmap(display_image, bitmap);
+    write_file(argv[2], bitmap);
+    return EXIT_SUCCESS;
+}

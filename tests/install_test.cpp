@@ -1,0 +1,61 @@
+// What `cmake --install` lays down, and the manual pages it installs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "run_command.hpp"
+
+namespace {
+
+TEST(Install, PutsCommandsAndManualPagesInPlace)
+{
+    const std::string prefix = make_work_folder();
+    const CommandResult installed =
+        run_command({CMAKE_COMMAND_PATH, "--install", PROJECT_BUILD_DIR, "--prefix", prefix});
+    ASSERT_EQ(installed.exit_status, 0) << installed.standard_output << installed.standard_error;
+
+    for (const char* file : {"bin/pixfold", "bin/pixunfold", "share/man/man1/pixfold.1", "share/man/man1/pixunfold.1"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
+    }
+    const CommandResult usage = run_command({prefix + "/bin/pixunfold"});
+    EXPECT_EQ(usage.standard_output, "missing arguments...\nusage: pixunfold fileName.lcd fileName.bmp\n");
+    std::filesystem::remove_all(prefix);
+}
+
+struct Renderer {
+    const char* name;
+    const char* script;  // renders the page "$1"; exits 127 when the renderer is missing
+};
+
+void PrintTo(const Renderer& renderer, std::ostream* os) { *os << renderer.name; }
+
+class ManualPage : public testing::TestWithParam<std::tuple<Renderer, const char*>> {};
+
+TEST_P(ManualPage, RendersWithoutWarnings)
+{
+    const auto& [renderer, page] = GetParam();
+    const CommandResult rendered =
+        run_command({"/bin/sh", "-c", renderer.script, "sh", std::string(MANUAL_DIR) + "/" + page});
+    if (rendered.exit_status == 127) {
+        GTEST_SKIP() << renderer.name << " is not installed";
+    }
+    EXPECT_EQ(rendered.exit_status, 0);
+    EXPECT_EQ(rendered.standard_output + rendered.standard_error, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ManualPage,
+    testing::Combine(
+        testing::Values(Renderer{"mandoc", "command -v mandoc >/dev/null || exit 127\n"
+                                           "mandoc -T lint -W warning \"$1\""},
+                        Renderer{"groff", "command -v groff >/dev/null || exit 127\n"
+                                          "groff -mandoc -Tutf8 -ww -z \"$1\""}),
+        testing::Values("pixfold.1", "pixunfold.1")),
+    [](const testing::TestParamInfo<ManualPage::ParamType>& info) {
+        std::string name = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
+        std::replace(name.begin(), name.end(), '.', '_');
+        return name;
+    });
+
+}  // namespace
