@@ -1,34 +1,27 @@
+#include "bit_matrix.hpp"
 #include "image.hpp"
 
-#include "extract_bits.hpp"
-
 // The picture is cut into 8 x 8 pixel cells: 8 row bytes in, 8 column bytes
-// out. Bit k of a row byte (bit 7 leftmost) becomes a whole column byte, and
-// row r of the cell becomes bit r of every column byte.
-//
-//   row byte   bit 7 ... bit 0          column byte for x = 8c + 7 - k
-//   r = 0      a0  ...  h0               bit 0 = row 0's bit k
-//   ...                          --->    ...
-//   r = 7      a7  ...  h7               bit 7 = row 7's bit k
+// out. With row r of a cell as byte r of a bit matrix, bit k of a row byte is
+// pixel x = 8c + 7 - k (the leftmost pixel is bit 7), so after transposing,
+// byte k is the column byte of that pixel, with row r in bit r.
 void convert_to_pages(const SourceBlock& source_block, DisplayImage& display_image)
 {
     constexpr std::size_t CELL_SIZE = 8;
 
     for (std::size_t page = 0; page < PAGE_COUNT; ++page) {
         for (std::size_t column = 0; column < ROW_STRIDE; ++column) {
-            std::array<unsigned char, CELL_SIZE> cell_rows{};
+            std::uint64_t rows = 0;
             for (std::size_t r = 0; r < CELL_SIZE; ++r) {
                 const std::size_t y = CELL_SIZE * page + r;
                 // Rows are stored bottom-up.
-                cell_rows[r] = source_block[PIXEL_DATA_OFFSET + ROW_STRIDE * (IMAGE_HEIGHT - 1 - y) + column];
+                rows |= std::uint64_t{source_block[PIXEL_DATA_OFFSET + ROW_STRIDE * (IMAGE_HEIGHT - 1 - y) + column]}
+                        << (8 * r);
             }
-            for (unsigned k = 0; k < CELL_SIZE; ++k) {
-                unsigned strip = 0;
-                for (unsigned r = 0; r < CELL_SIZE; ++r) {
-                    strip |= static_cast<unsigned>(extract_bits(cell_rows[r], k, 1)) << r;
-                }
-                const std::size_t x = CELL_SIZE * column + CELL_SIZE - 1 - k;
-                display_image[PAGE_SIZE * page + x] = static_cast<unsigned char>(~strip);
+            const std::uint64_t columns = ~transpose_bits(rows);  // a lit pixel has palette index 0
+            for (std::size_t j = 0; j < CELL_SIZE; ++j) {
+                display_image[PAGE_SIZE * page + CELL_SIZE * column + j] =
+                    static_cast<unsigned char>(columns >> (8 * (CELL_SIZE - 1 - j)));
             }
         }
     }
