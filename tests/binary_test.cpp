@@ -1,4 +1,6 @@
-// The shipped executable as the loader sees it.
+// The shipped executables as the loader sees them: hardened the way
+// distributions build, loading nothing but the C library, running no code
+// before main. Not built with sanitizers, which change all of that.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -8,25 +10,85 @@
 
 namespace {
 
-std::set<std::string> needed_libraries(const std::string& executable)
+std::string readelf(const char* option, const std::string& executable)
 {
-    const CommandResult dynamic = run_command({"/bin/sh", "-c", "readelf -d \"$1\"", "sh", executable});
-    EXPECT_EQ(dynamic.exit_status, 0) << dynamic.standard_error;
-    std::set<std::string> libraries;
-    const std::regex needed(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])");
-    for (std::sregex_iterator match(dynamic.standard_output.begin(), dynamic.standard_output.end(), needed), end;
-         match != end; ++match) {
-        libraries.insert((*match)[1]);
-    }
-    return libraries;
+    const CommandResult result = run_command({"/bin/sh", "-c", "readelf -W $1 \"$2\"", "sh", option, executable});
+    EXPECT_EQ(result.exit_status, 0) << result.standard_error;
+    return result.standard_output;
 }
 
+class Executable : public testing::TestWithParam<const char*> {};
+
 // Loading the C++ runtime alone would cost many times a whole conversion.
-TEST(Binary, LoadsOnlyTheCLibrary)
+TEST_P(Executable, LoadsOnlyTheCLibrary)
 {
-    for (const char* command : {PIXFOLD_COMMAND, PIXUNFOLD_COMMAND}) {
-        EXPECT_EQ(needed_libraries(command), std::set<std::string>{"libc.so.6"}) << command;
+    const std::string dynamic = readelf("--dynamic", GetParam());
+    std::set<std::string> needed;
+    const std::regex library(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])");
+    for (std::sregex_iterator match(dynamic.begin(), dynamic.end(), library), end; match != end; ++match) {
+        needed.insert((*match)[1]);
     }
+    EXPECT_EQ(needed, std::set<std::string>{"libc.so.6"});
+}
+
+struct Hardening {
+    const char* name;
+    const char* readelf_option;
+    const char* pattern;  // must be found in what readelf prints
+};
+
+TEST_P(Executable, IsHardened)
+{
+    const Hardening checks[] = {
+        {"position-independent executable", "--file-header", R"(Type:\s+DYN)"},
+        {"position-independent executable", "--dynamic", R"(\(FLAGS_1\)\s+Flags:.* PIE)"},
+        {"read-only relocations", "--program-headers", R"(GNU_RELRO)"},
+        {"immediate binding", "--dynamic", R"(\(FLAGS\)\s+BIND_NOW)"},
+        {"stack protector", "--dyn-syms", R"(__stack_chk_fail)"},
+    };
+    for (const auto& check : checks) {
+        EXPECT_TRUE(std::regex_search(readelf(check.readelf_option, GetParam()), std::regex(check.pattern)))
+            << check.name << ": no " << check.pattern << " in readelf " << check.readelf_option;
+    }
+}
+
+// The start files register one function of their own; a global constructor
+// would add another.
+TEST_P(Executable, RunsNoGlobalConstructors)
+{
+    std::smatch init_array;
+    const std::string sections = readelf("--section-headers", GetParam());
+    ASSERT_TRUE(std::regex_search(sections, init_array,
+                                  std::regex(R"(\.init_array\s+INIT_ARRAY\s+[0-9a-f]+\s+[0-9a-f]+\s+([0-9a-f]+))")));
+    EXPECT_EQ(std::stoul(init_array[1], nullptr, 16), sizeof(void*)) << "bytes of .init_array";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, Executable, testing::Values(PIXFOLD_COMMAND, PIXUNFOLD_COMMAND),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "pixfold" : "pixunfold");
+                         });
+
+// Checked libc calls leave no trace in the executable when every size is
+// known at compile time, as here, so the compile commands are what shows them.
+TEST(Executable, ProductCodeIsCompiledWithCheckedLibcCalls)
+{
+    const std::string commands = read_whole_file(COMPILE_COMMANDS);
+    const std::regex entry(R"(\{[^{}]*\})");
+    const std::regex file(R"re("file":\s*"([^"]*)")re");
+    int product_files = 0;
+    for (std::sregex_iterator match(commands.begin(), commands.end(), entry), end; match != end; ++match) {
+        const std::string object = match->str();
+        std::smatch source;
+        if (!std::regex_search(object, source, file) || !source[1].str().starts_with(PRODUCT_SOURCE_DIR)) {
+            continue;
+        }
+        ++product_files;
+        if (EXPECT_FORTIFY) {
+            EXPECT_NE(object.find("-D_FORTIFY_SOURCE=2"), std::string::npos) << object;
+        }
+        EXPECT_NE(object.find("-fstack-protector-strong"), std::string::npos) << object;
+    }
+    EXPECT_GT(product_files, 0);
 }
 
 }  // namespace

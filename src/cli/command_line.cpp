@@ -7,7 +7,8 @@ bool has_two_paths(int argc, const UsageTexts& texts)
     if (argc == 3) {
         return true;
     }
-    std::fputs(argc > 3 ? texts.too_many : texts.missing, stdout);
-    std::fputs(texts.usage, stdout);
+    // The answer to a wrong count is status 0 whether or not it could be shown.
+    (void)std::fputs(argc > 3 ? texts.too_many : texts.missing, stdout);
+    (void)std::fputs(texts.usage, stdout);
     return false;
 }

@@ -5,10 +5,11 @@
 
 namespace {
 
-// exit() flushes and closes every stream still open.
+// exit() flushes and closes every stream still open. Status 1 tells of the
+// failure even where standard error cannot.
 [[noreturn]] void fail(const char* message)
 {
-    std::fputs(message, stderr);
+    (void)std::fputs(message, stderr);
     std::exit(EXIT_FAILURE);
 }
 
@@ -24,7 +25,7 @@ void read_file_start(const char* path, std::span<unsigned char> buffer)
         fail("Error reading file.");
     }
     // Nothing read can be lost on closing, so its result does not matter.
-    std::fclose(input);
+    (void)std::fclose(input);
 }
 
 void write_file(const char* path, std::span<const unsigned char> bytes)

@@ -18,11 +18,11 @@
 // `shift` places above them.
 constexpr std::uint64_t transpose_bits(std::uint64_t matrix)
 {
-    std::uint64_t swapped = (matrix ^ (matrix >> 7)) & 0x00AA00AA00AA00AAu;
+    std::uint64_t swapped = (matrix ^ (matrix >> 7)) & 0x00AA00AA00AA00AAU;
     matrix ^= swapped ^ (swapped << 7);
-    swapped = (matrix ^ (matrix >> 14)) & 0x0000CCCC0000CCCCu;
+    swapped = (matrix ^ (matrix >> 14)) & 0x0000CCCC0000CCCCU;
     matrix ^= swapped ^ (swapped << 14);
-    swapped = (matrix ^ (matrix >> 28)) & 0x00000000F0F0F0F0u;
+    swapped = (matrix ^ (matrix >> 28)) & 0x00000000F0F0F0F0U;
     matrix ^= swapped ^ (swapped << 28);
     return matrix;
 }
@@ -33,7 +33,7 @@ constexpr std::uint64_t transpose_bits_one_by_one(std::uint64_t matrix)
 {
     std::uint64_t transposed = 0;
     for (unsigned row = 0; row < 8; ++row) {
-        const auto row_byte = static_cast<unsigned>(matrix >> (8 * row)) & 0xFFu;
+        const auto row_byte = static_cast<unsigned>(matrix >> (8 * row)) & 0xFFU;
         for (unsigned column = 0; column < 8; ++column) {
             transposed |= std::uint64_t{extract_bits(row_byte, column, 1)} << (8 * column + row);
         }

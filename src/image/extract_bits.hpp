@@ -11,6 +11,6 @@
 // Requires 1 <= count <= position + 1 <= 8; `value` is an 8-bit pixel byte.
 constexpr std::uint8_t extract_bits(unsigned value, unsigned position, unsigned count)
 {
-    const unsigned mask = ~(0xFFu << count) & 0xFFu;
+    const unsigned mask = ~(0xFFU << count) & 0xFFU;
     return static_cast<std::uint8_t>((value >> (position + 1 - count)) & mask);
 }
