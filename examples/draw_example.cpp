@@ -33,7 +33,7 @@ constexpr std::array<Glyph, 7> WORD{{
 // Lit display pixels show black in the bitmap.
 void light(DisplayImage& display, int x, int y)
 {
-    auto& strip = display[PAGE_SIZE * static_cast<std::size_t>(y / 8) + static_cast<std::size_t>(x)];
+    auto& strip = display[display_byte_offset(static_cast<std::size_t>(y / 8), static_cast<std::size_t>(x))];
     strip = static_cast<unsigned char>(strip | (1u << (y % 8)));
 }
 

@@ -1,28 +1,12 @@
-#include "image.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "conversions.hpp"
 #include "pixel_model.hpp"
 #include "run_command.hpp"
 
 namespace {
-
-SourceBlock unfold(const DisplayImage& display)
-{
-    SourceBlock bitmap;
-    bitmap.fill(0x5A);  // every byte must be overwritten
-    convert_to_bitmap(display, bitmap);
-    return bitmap;
-}
-
-DisplayImage fold(const SourceBlock& bitmap)
-{
-    DisplayImage display{};
-    convert_to_pages(bitmap, display);
-    return display;
-}
 
 std::uint32_t little_endian(const SourceBlock& bytes, std::size_t offset, std::size_t size)
 {

@@ -1,20 +1,11 @@
-#include "image.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "conversions.hpp"
 #include "pixel_model.hpp"
 
 namespace {
-
-DisplayImage convert(const SourceBlock& source)
-{
-    DisplayImage display;
-    display.fill(0x5A);  // every byte must be overwritten
-    convert_to_pages(source, display);
-    return display;
-}
 
 // Pixel bytes cleared, then one byte set: the expected frame is all 0xFF but
 // for one byte, worked out by hand from the layouts.
@@ -43,7 +34,7 @@ TEST(ConvertToPages, SinglePixelsLandOnTheirColumnByte)
         DisplayImage expected;
         expected.fill(0xFF);
         expected[c.display_offset] = c.display_byte;
-        EXPECT_EQ(convert(source), expected) << c.name;
+        EXPECT_EQ(fold(source), expected) << c.name;
     }
 }
 
@@ -54,7 +45,7 @@ TEST(ConvertToPages, TopRowFillsBitZeroOfPageZero)
     DisplayImage expected;
     std::fill(expected.begin(), expected.begin() + 256, 0xFE);
     std::fill(expected.begin() + 256, expected.end(), 0xFF);
-    EXPECT_EQ(convert(source), expected);
+    EXPECT_EQ(fold(source), expected);
 }
 
 TEST(ConvertToPages, UniformPixelDataGivesInverseFrame)
@@ -65,7 +56,7 @@ TEST(ConvertToPages, UniformPixelDataGivesInverseFrame)
         std::fill(source.begin() + 62, source.end(), pixels);
         DisplayImage expected;
         expected.fill(static_cast<unsigned char>(~pixels));
-        EXPECT_EQ(convert(source), expected) << "pixel bytes " << int{pixels};
+        EXPECT_EQ(fold(source), expected) << "pixel bytes " << int{pixels};
     }
 }
 
@@ -77,7 +68,7 @@ TEST(ConvertToPages, EachPixelMovesToItsModelPosition)
             SourceBlock source{};
             source[static_cast<std::size_t>(62 + 32 * (63 - y) + x / 8)] =
                 static_cast<unsigned char>(0x80u >> (x % 8));
-            ASSERT_EQ(convert(source), model_pages(source)) << "pixel (" << x << ", " << y << ")";
+            ASSERT_EQ(fold(source), model_pages(source)) << "pixel (" << x << ", " << y << ")";
         }
     }
 }
@@ -92,7 +83,7 @@ TEST(ConvertToPages, MatchesModelOnPatterns)
             // Alternate with the complement from row to row: a checkerboard for 0xAA.
             source[i] = stored_row % 2 == 0 ? pattern : static_cast<unsigned char>(~pattern);
         }
-        EXPECT_EQ(convert(source), model_pages(source)) << "pattern " << int{pattern};
+        EXPECT_EQ(fold(source), model_pages(source)) << "pattern " << int{pattern};
     }
 }
 
@@ -100,19 +91,19 @@ TEST(ConvertToPages, MatchesModelOnRandomBlocks)
 {
     for (std::uint32_t seed = 1; seed <= 200; ++seed) {
         const SourceBlock source = random_bytes<SOURCE_BLOCK_SIZE>(seed);
-        ASSERT_EQ(convert(source), model_pages(source)) << "seed " << seed;
+        ASSERT_EQ(fold(source), model_pages(source)) << "seed " << seed;
     }
 }
 
 TEST(ConvertToPages, HeaderBytesNeverMatter)
 {
     const SourceBlock source = random_bytes<SOURCE_BLOCK_SIZE>(7);
-    const DisplayImage reference = convert(source);
+    const DisplayImage reference = fold(source);
     for (std::uint32_t seed = 100; seed < 110; ++seed) {
         SourceBlock other = source;
         const auto header = random_bytes<PIXEL_DATA_OFFSET>(seed);
         std::copy(header.begin(), header.end(), other.begin());
-        EXPECT_EQ(convert(other), reference) << "seed " << seed;
+        EXPECT_EQ(fold(other), reference) << "seed " << seed;
     }
 }
 

@@ -9,22 +9,17 @@
 // r is the row byte of row r, its leftmost pixel in bit 7.
 void convert_to_bitmap(const DisplayImage& display_image, SourceBlock& bitmap)
 {
-    constexpr std::size_t CELL_SIZE = 8;
-
     std::copy(BITMAP_HEADER.begin(), BITMAP_HEADER.end(), bitmap.begin());
     for (std::size_t page = 0; page < PAGE_COUNT; ++page) {
         for (std::size_t column = 0; column < ROW_STRIDE; ++column) {
             std::uint64_t columns = 0;
             for (std::size_t j = 0; j < CELL_SIZE; ++j) {
-                columns |= std::uint64_t{display_image[PAGE_SIZE * page + CELL_SIZE * column + j]}
+                columns |= std::uint64_t{display_image[display_byte_offset(page, CELL_SIZE * column + j)]}
                            << (8 * (CELL_SIZE - 1 - j));
             }
             const std::uint64_t rows = ~transpose_bits(columns);  // a lit pixel has palette index 0
             for (std::size_t r = 0; r < CELL_SIZE; ++r) {
-                const std::size_t y = CELL_SIZE * page + r;
-                // Rows are stored bottom-up.
-                bitmap[PIXEL_DATA_OFFSET + ROW_STRIDE * (IMAGE_HEIGHT - 1 - y) + column] =
-                    static_cast<unsigned char>(rows >> (8 * r));
+                bitmap[source_byte_offset(CELL_SIZE * page + r, column)] = static_cast<unsigned char>(rows >> (8 * r));
             }
         }
     }

@@ -7,20 +7,15 @@
 // byte k is the column byte of that pixel, with row r in bit r.
 void convert_to_pages(const SourceBlock& source_block, DisplayImage& display_image)
 {
-    constexpr std::size_t CELL_SIZE = 8;
-
     for (std::size_t page = 0; page < PAGE_COUNT; ++page) {
         for (std::size_t column = 0; column < ROW_STRIDE; ++column) {
             std::uint64_t rows = 0;
             for (std::size_t r = 0; r < CELL_SIZE; ++r) {
-                const std::size_t y = CELL_SIZE * page + r;
-                // Rows are stored bottom-up.
-                rows |= std::uint64_t{source_block[PIXEL_DATA_OFFSET + ROW_STRIDE * (IMAGE_HEIGHT - 1 - y) + column]}
-                        << (8 * r);
+                rows |= std::uint64_t{source_block[source_byte_offset(CELL_SIZE * page + r, column)]} << (8 * r);
             }
             const std::uint64_t columns = ~transpose_bits(rows);  // a lit pixel has palette index 0
             for (std::size_t j = 0; j < CELL_SIZE; ++j) {
-                display_image[PAGE_SIZE * page + CELL_SIZE * column + j] =
+                display_image[display_byte_offset(page, CELL_SIZE * column + j)] =
                     static_cast<unsigned char>(columns >> (8 * (CELL_SIZE - 1 - j)));
             }
         }

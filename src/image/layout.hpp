@@ -41,7 +41,11 @@ inline constexpr std::size_t IMAGE_HEIGHT = 64;
 inline constexpr std::size_t ROW_STRIDE = IMAGE_WIDTH / 8;  // 1 bit per pixel, already a multiple of 4
 inline constexpr std::size_t SOURCE_BLOCK_SIZE = 2110;
 
-inline constexpr std::size_t PAGE_COUNT = IMAGE_HEIGHT / 8;
+// Both layouts fall into cells of 8 x 8 pixels: 8 row bytes on one side, 8
+// column bytes of one page on the other.
+inline constexpr std::size_t CELL_SIZE = 8;
+
+inline constexpr std::size_t PAGE_COUNT = IMAGE_HEIGHT / CELL_SIZE;
 inline constexpr std::size_t PAGE_SIZE = IMAGE_WIDTH;  // one byte per pixel column
 inline constexpr std::size_t DISPLAY_IMAGE_SIZE = 2048;
 
@@ -51,3 +55,16 @@ static_assert(DISPLAY_IMAGE_SIZE == PAGE_COUNT * PAGE_SIZE);
 
 using SourceBlock = std::array<unsigned char, SOURCE_BLOCK_SIZE>;
 using DisplayImage = std::array<unsigned char, DISPLAY_IMAGE_SIZE>;
+
+// Offset in the source block of the byte that holds pixels 8 * byte_column to
+// 8 * byte_column + 7 of image row y; rows are stored bottom-up.
+constexpr std::size_t source_byte_offset(std::size_t y, std::size_t byte_column)
+{
+    return PIXEL_DATA_OFFSET + ROW_STRIDE * (IMAGE_HEIGHT - 1 - y) + byte_column;
+}
+
+// Offset in the display image of the column byte of pixel column x in `page`.
+constexpr std::size_t display_byte_offset(std::size_t page, std::size_t x)
+{
+    return PAGE_SIZE * page + x;
+}
