@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "file_io.hpp"
 #include "image.hpp"
 
 namespace {
@@ -80,16 +81,6 @@ int main(int argc, char* argv[])
     draw_word(display);
     SourceBlock file{};
     convert_to_bitmap(display, file);
-
-    std::FILE* output = std::fopen(argv[1], "wb");
-    if (output == nullptr) {
-        std::perror(argv[1]);
-        return EXIT_FAILURE;
-    }
-    const bool written = std::fwrite(file.data(), 1, file.size(), output) == file.size();
-    if (std::fclose(output) != 0 || !written) {
-        std::perror(argv[1]);
-        return EXIT_FAILURE;
-    }
+    write_file(argv[1], file);
     return EXIT_SUCCESS;
 }
