@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "bytes.hpp"
 #include "folder_snapshot.hpp"
 #include "image.hpp"
 #include "pixel_model.hpp"
@@ -13,15 +14,13 @@
 
 namespace {
 
-std::string bytes_of(const auto& array) { return {array.begin(), array.end()}; }
-
 struct Command {
     const char* name;
     const char* path;
     std::string missing;   // the reply to fewer than two paths
     std::string too_many;  // the reply to more
     std::size_t input_size;
-    // The whole output for the input's first input_size bytes, worked out
+    // The whole output for the first input_size bytes of an input, worked out
     // from the pixel formulas.
     std::function<std::string(const std::string&)> model;
 };
@@ -32,11 +31,7 @@ const Command PIXFOLD{
     "missing argumets...\nusage: pixfold fileName.bmp fileName.lcd\n",
     "too many argumets...\nusage: pixfold fileName.bmp fileName.lcd\n",
     SOURCE_BLOCK_SIZE,
-    [](const std::string& input) {
-        SourceBlock source{};
-        std::copy(input.begin(), input.end(), source.begin());
-        return bytes_of(model_pages(source));
-    },
+    [](const std::string& input) { return bytes_of(model_pages(buffer_of<SourceBlock>(input))); },
 };
 
 const Command PIXUNFOLD{
@@ -45,11 +40,7 @@ const Command PIXUNFOLD{
     "missing arguments...\nusage: pixunfold fileName.lcd fileName.bmp\n",
     "too many arguments...\nusage: pixunfold fileName.lcd fileName.bmp\n",
     DISPLAY_IMAGE_SIZE,
-    [](const std::string& input) {
-        DisplayImage display{};
-        std::copy(input.begin(), input.end(), display.begin());
-        return bytes_of(model_bitmap(display));
-    },
+    [](const std::string& input) { return bytes_of(model_bitmap(buffer_of<DisplayImage>(input))); },
 };
 
 enum class Reply { none, missing, too_many };
@@ -89,7 +80,7 @@ TEST_P(CommandRun, WritesExactlyWhatItShould)
     lay_out_fixtures(folder, command.input_size);
     FolderSnapshot expected = snapshot(folder);
     if (c.written != nullptr) {
-        expected[c.written] = command.model(expected.at(c.converted).substr(0, command.input_size));
+        expected[c.written] = command.model(expected.at(c.converted));
     }
 
     std::vector<std::string> arguments{command.path};

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "bytes.hpp"
 #include "pixel_model.hpp"
 #include "run_command.hpp"
 
@@ -64,8 +65,7 @@ using ToolReadingBmp = ToolTest;
 
 TEST_P(ToolWritingBmp, BlackPixelsAreLit)
 {
-    const auto pixels = random_bytes<DISPLAY_IMAGE_SIZE>(11);
-    const std::string picture(pixels.begin(), pixels.end());
+    const std::string picture = bytes_of(random_bytes<DISPLAY_IMAGE_SIZE>(11));
     write_whole_file(path("picture.pbm"), PBM_HEADER + picture);
     const CommandResult made = run_tool("picture.pbm", "picture.bmp");
     if (made.exit_status == 127) {
@@ -76,15 +76,13 @@ TEST_P(ToolWritingBmp, BlackPixelsAreLit)
 
     const std::string frame = read_whole_file(path("picture.lcd"));
     ASSERT_EQ(frame.size(), DISPLAY_IMAGE_SIZE);
-    DisplayImage display{};
-    std::copy(frame.begin(), frame.end(), display.begin());
-    EXPECT_EQ(pixels_differing(display, picture), 0);
+    EXPECT_EQ(pixels_differing(buffer_of<DisplayImage>(frame), picture), 0);
 }
 
 TEST_P(ToolReadingBmp, LitPixelsShowBlack)
 {
     const DisplayImage display = random_bytes<DISPLAY_IMAGE_SIZE>(12);
-    write_whole_file(path("frame.lcd"), std::string(display.begin(), display.end()));
+    write_whole_file(path("frame.lcd"), bytes_of(display));
     run(PIXUNFOLD_COMMAND, "frame.lcd", "frame.bmp");
     const CommandResult made = run_tool("frame.bmp", "frame.pbm");
     if (made.exit_status == 127) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bytes.hpp"
 #include "conversions.hpp"
 #include "pixel_model.hpp"
 #include "run_command.hpp"
@@ -79,8 +80,7 @@ TEST(RoundTrip, UnfoldKeepsThePixelsOfTheExample)
 {
     const std::string file = read_whole_file(EXAMPLE_PICTURE);
     ASSERT_EQ(file.size(), SOURCE_BLOCK_SIZE);
-    SourceBlock example{};
-    std::copy(file.begin(), file.end(), example.begin());
+    const auto example = buffer_of<SourceBlock>(file);
     EXPECT_EQ(unfold(fold(example)), example);
 }
 
