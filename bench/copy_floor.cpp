@@ -8,10 +8,12 @@
 
 #include "command_line.hpp"
 #include "file_io.hpp"
+#include "platform.hpp"
 #include "layout.hpp"
 
-int main(int argc, char* argv[])
+int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
 {
+    prepare_standard_streams();
     if (!has_two_paths(argc, {"too many arguments\n", "missing arguments\n", "usage: copy_floor in.bmp out.lcd\n"})) {
         return EXIT_SUCCESS;
     }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "file_io.hpp"
+#include "platform.hpp"
 #include "image.hpp"
 
 namespace {
@@ -70,8 +71,9 @@ void draw_word(DisplayImage& display)
 
 }  // namespace
 
-int main(int argc, char* argv[])
+int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
 {
+    prepare_standard_streams();
     if (argc != 2) {
         std::fputs("usage: draw_example out.bmp\n", stderr);
         return EXIT_FAILURE;

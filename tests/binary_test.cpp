@@ -7,19 +7,32 @@
 #include <set>
 
 #include "run_command.hpp"
+#include "test_files.hpp"
 
 namespace {
 
 std::string readelf(const char* option, const std::string& executable)
 {
-    const CommandResult result = run_command({"/bin/sh", "-c", "readelf -W $1 \"$2\"", "sh", option, executable});
+    const CommandResult result = run_command(shell_script("readelf -W $1 \"$2\"") + std::vector<std::string>{option, executable});
     EXPECT_EQ(result.exit_status, 0) << result.standard_error;
     return result.standard_output;
 }
 
-class Executable : public testing::TestWithParam<const char*> {};
+// These checks are of ELF files; Windows and macOS executables have other
+// formats, and the Windows ones are checked for their DLLs when CI builds them.
+class Executable : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        if (read_whole_file(GetParam()).substr(0, 4) != "\x7f" "ELF") {
+            GTEST_SKIP() << "not an ELF executable";
+        }
+    }
+};
 
-// Loading the C++ runtime alone would cost many times a whole conversion.
+// Loading the C++ runtime alone would cost many times a whole conversion. On
+// some machines (arm64) the stack protector's guard word lives in the dynamic
+// loader, which is then named too; it is part of the C library.
 TEST_P(Executable, LoadsOnlyTheCLibrary)
 {
     const std::string dynamic = readelf("--dynamic", GetParam());
@@ -28,7 +41,11 @@ TEST_P(Executable, LoadsOnlyTheCLibrary)
     for (std::sregex_iterator match(dynamic.begin(), dynamic.end(), library), end; match != end; ++match) {
         needed.insert((*match)[1]);
     }
-    EXPECT_EQ(needed, std::set<std::string>{"libc.so.6"});
+    EXPECT_TRUE(needed.contains("libc.so.6")) << dynamic;
+    const std::regex c_library(R"(libc\.so\.6|ld-linux[-a-z0-9_]*\.so\.[0-9]+|ld64\.so\.[0-9]+)");
+    for (const auto& name : needed) {
+        EXPECT_TRUE(std::regex_match(name, c_library)) << name << " is not part of the C library";
+    }
 }
 
 struct Hardening {

@@ -4,50 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 
 #include "bytes.hpp"
+#include "commands.hpp"
 #include "folder_snapshot.hpp"
-#include "image.hpp"
 #include "pixel_model.hpp"
 #include "run_command.hpp"
+#include "test_files.hpp"
 
 namespace {
-
-struct Command {
-    const char* name;
-    const char* path;
-    std::string missing;   // the reply to fewer than two paths
-    std::string too_many;  // the reply to more
-    std::size_t input_size;
-    // The whole output for the first input_size bytes of an input, worked out
-    // from the pixel formulas.
-    std::function<std::string(const std::string&)> model;
-};
-
-const Command PIXFOLD{
-    "pixfold",
-    PIXFOLD_COMMAND,
-    "missing argumets...\nusage: pixfold fileName.bmp fileName.lcd\n",
-    "too many argumets...\nusage: pixfold fileName.bmp fileName.lcd\n",
-    SOURCE_BLOCK_SIZE,
-    [](const std::string& input) { return bytes_of(model_pages(buffer_of<SourceBlock>(input))); },
-};
-
-const Command PIXUNFOLD{
-    "pixunfold",
-    PIXUNFOLD_COMMAND,
-    "missing arguments...\nusage: pixunfold fileName.lcd fileName.bmp\n",
-    "too many arguments...\nusage: pixunfold fileName.lcd fileName.bmp\n",
-    DISPLAY_IMAGE_SIZE,
-    [](const std::string& input) { return bytes_of(model_bitmap(buffer_of<DisplayImage>(input))); },
-};
 
 enum class Reply { none, missing, too_many };
 
 struct CommandCase {
     const char* name;
-    std::vector<std::string> arguments;  // after the program name; bare names are in the work folder
+    std::vector<std::string> arguments;  // after the program name; names are in the work folder
     Reply reply;
     std::string standard_error;
     int exit_status;
@@ -57,18 +28,47 @@ struct CommandCase {
     const char* converted = nullptr;
 };
 
+// Names outside ASCII, and a space, which the command line must carry
+// through unchanged on every system.
+const char* const UNICODE_INPUT = "日本語.in";
+const char* const UNICODE_OUTPUT = "出力 ✓.out";
+
+// A folder cannot be read as a file anywhere, but Windows refuses to open it
+// while POSIX systems open it and then fail to read it.
+#ifdef _WIN32
+const std::string FOLDER_INPUT_ERROR = "Error opening file.";
+#else
+const std::string FOLDER_INPUT_ERROR = "Error reading file.";
+#endif
+
+// Stands for a device on which every write fails as on a full disk.
+const std::string FULL_DEVICE = "<full device>";
+
+// Linux's /dev/full, or the same seen from a Windows program under wine,
+// which shows the Unix root as drive Z:. Empty where there is none.
+std::string full_device_path()
+{
+    for (const char* candidate : {"/dev/full", "Z:/dev/full"}) {
+        std::error_code not_there;
+        if (std::filesystem::exists(candidate, not_there)) {
+            return candidate;
+        }
+    }
+    return "";
+}
+
 // Random bytes: any input long enough is converted, whatever it holds.
 void lay_out_fixtures(const std::string& folder, std::size_t input_size)
 {
     write_whole_file(folder + "/input", bytes_of(random_bytes<3000>(1)).substr(0, input_size));
+    write_whole_file(folder + "/" + UNICODE_INPUT, bytes_of(random_bytes<3000>(4)).substr(0, input_size));
     write_whole_file(folder + "/long_input", bytes_of(random_bytes<3000>(2)));
     write_whole_file(folder + "/short_input", bytes_of(random_bytes<3000>(3)).substr(0, input_size - 1));
     write_whole_file(folder + "/empty_input", "");
     write_whole_file(folder + "/old_output", std::string(5000, 'x'));
-    std::filesystem::create_directory(folder + "/folder");
+    std::filesystem::create_directory(utf8_path(folder + "/folder"));
 }
 
-void PrintTo(const Command& command, std::ostream* os) { *os << command.name; }
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandRun : public testing::TestWithParam<std::tuple<Command, CommandCase>> {};
@@ -76,16 +76,22 @@ class CommandRun : public testing::TestWithParam<std::tuple<Command, CommandCase
 TEST_P(CommandRun, WritesExactlyWhatItShould)
 {
     const auto& [command, c] = GetParam();
+    std::vector<std::string> arguments = own_program(command.path);
     const std::string folder = make_work_folder();
+    for (const auto& argument : c.arguments) {
+        if (argument != FULL_DEVICE) {
+            arguments.push_back(folder + "/" + argument);
+        } else if (const std::string device = full_device_path(); !device.empty()) {
+            arguments.push_back(device);
+        } else {
+            std::filesystem::remove_all(utf8_path(folder));
+            GTEST_SKIP() << "no device here on which every write fails";
+        }
+    }
     lay_out_fixtures(folder, command.input_size);
     FolderSnapshot expected = snapshot(folder);
     if (c.written != nullptr) {
         expected[c.written] = command.model(expected.at(c.converted));
-    }
-
-    std::vector<std::string> arguments{command.path};
-    for (const auto& argument : c.arguments) {
-        arguments.push_back(argument.starts_with('/') ? argument : folder + "/" + argument);
     }
     const CommandResult result = run_command(arguments);
 
@@ -94,7 +100,7 @@ TEST_P(CommandRun, WritesExactlyWhatItShould)
     EXPECT_EQ(result.standard_error, c.standard_error);
     EXPECT_EQ(result.exit_status, c.exit_status);
     EXPECT_EQ(snapshot(folder), expected);
-    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(utf8_path(folder));
 }
 
 const CommandCase CASES[] = {
@@ -106,14 +112,15 @@ const CommandCase CASES[] = {
     {"TruncatesLongerOutput", {"input", "old_output"}, Reply::none, "", 0, "old_output", "input"},
     {"LongerInputUsesItsStart", {"long_input", "new_output"}, Reply::none, "", 0, "new_output", "long_input"},
     {"SamePathInAndOut", {"input", "input"}, Reply::none, "", 0, "input", "input"},
+    {"UnicodeNames", {UNICODE_INPUT, UNICODE_OUTPUT}, Reply::none, "", 0, UNICODE_OUTPUT, UNICODE_INPUT},
     {"MissingInput", {"absent", "new_output"}, Reply::none, "Error opening file.", 1},
     {"MissingInputLeavesOutput", {"absent", "old_output"}, Reply::none, "Error opening file.", 1},
     {"EmptyInput", {"empty_input", "old_output"}, Reply::none, "Error reading file.", 1},
     {"InputOneByteShort", {"short_input", "new_output"}, Reply::none, "Error reading file.", 1},
-    {"InputIsAFolder", {"folder", "new_output"}, Reply::none, "Error reading file.", 1},
+    {"InputIsAFolder", {"folder", "new_output"}, Reply::none, FOLDER_INPUT_ERROR, 1},
     {"OutputInMissingFolder", {"input", "absent/new_output"}, Reply::none, "Error opening file.", 1},
     {"OutputIsAFolder", {"input", "folder"}, Reply::none, "Error opening file.", 1},
-    {"OutputDeviceFull", {"input", "/dev/full"}, Reply::none, "Error writing to file.", 1},
+    {"OutputDeviceFull", {"input", FULL_DEVICE}, Reply::none, "Error writing to file.", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(

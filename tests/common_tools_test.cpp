@@ -10,6 +10,7 @@
 #include "bytes.hpp"
 #include "pixel_model.hpp"
 #include "run_command.hpp"
+#include "test_files.hpp"
 
 namespace {
 
@@ -40,19 +41,30 @@ int pixels_differing(const DisplayImage& display, const std::string& pbm_pixels)
 
 class ToolTest : public testing::TestWithParam<ToolCase> {
 protected:
-    void SetUp() override { folder_ = make_work_folder(); }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void SetUp() override
+    {
+        if (!HAS_POSIX_SHELL) {
+            GTEST_SKIP() << "the tools are driven through a POSIX shell";
+        }
+        folder_ = make_work_folder();
+    }
+    void TearDown() override
+    {
+        if (!folder_.empty()) {
+            std::filesystem::remove_all(utf8_path(folder_));
+        }
+    }
 
     std::string path(const char* name) const { return folder_ + "/" + name; }
 
     CommandResult run_tool(const char* from, const char* to) const
     {
-        return run_command({"/bin/sh", "-c", GetParam().script, "sh", path(from), path(to)});
+        return run_command(shell_script(GetParam().script) + std::vector{path(from), path(to)});
     }
 
     void run(const char* command, const char* from, const char* to)
     {
-        const CommandResult result = run_command({command, path(from), path(to)});
+        const CommandResult result = run_command(own_program(command) + std::vector{path(from), path(to)});
         ASSERT_EQ(result.exit_status, 0) << result.standard_error;
     }
 

@@ -5,7 +5,7 @@
 #include "bytes.hpp"
 #include "conversions.hpp"
 #include "pixel_model.hpp"
-#include "run_command.hpp"
+#include "test_files.hpp"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "run_command.hpp"
+#include "test_files.hpp"
 
 namespace {
 
@@ -11,10 +12,10 @@ namespace {
 TEST(Example, CommittedPictureIsWhatDrawExampleDraws)
 {
     const std::string folder = make_work_folder();
-    const CommandResult drawn = run_command({DRAW_EXAMPLE_COMMAND, folder + "/pixfold.bmp"});
+    const CommandResult drawn = run_command(own_program(DRAW_EXAMPLE_COMMAND) + std::vector{folder + "/pixfold.bmp"});
     ASSERT_EQ(drawn.exit_status, 0) << drawn.standard_error;
     EXPECT_EQ(read_whole_file(folder + "/pixfold.bmp"), read_whole_file(EXAMPLE_PICTURE));
-    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(utf8_path(folder));
 }
 
 }  // namespace

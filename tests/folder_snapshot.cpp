@@ -2,14 +2,15 @@
 
 #include <filesystem>
 
-#include "run_command.hpp"
+#include "test_files.hpp"
 
 FolderSnapshot snapshot(const std::string& folder)
 {
     FolderSnapshot files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        const std::string name = std::filesystem::relative(entry.path(), folder).string();
-        files[name] = entry.is_directory() ? "/" : read_whole_file(entry.path().string());
+    const std::filesystem::path root = utf8_path(folder);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string name = utf8_string(std::filesystem::relative(entry.path(), root));
+        files[name] = entry.is_directory() ? "/" : read_whole_file(utf8_string(entry.path()));
     }
     return files;
 }

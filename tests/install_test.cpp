@@ -5,11 +5,15 @@
 #include <filesystem>
 
 #include "run_command.hpp"
+#include "test_files.hpp"
 
 namespace {
 
 TEST(Install, PutsCommandsAndManualPagesInPlace)
 {
+    if (!HAS_POSIX_SHELL) {
+        GTEST_SKIP() << "installs with the build machine's cmake, which a Windows program cannot start";
+    }
     const std::string prefix = make_work_folder();
     const CommandResult installed =
         run_command({CMAKE_COMMAND_PATH, "--install", PROJECT_BUILD_DIR, "--prefix", prefix});
@@ -18,9 +22,9 @@ TEST(Install, PutsCommandsAndManualPagesInPlace)
     for (const char* file : {"bin/pixfold", "bin/pixunfold", "share/man/man1/pixfold.1", "share/man/man1/pixunfold.1"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
     }
-    const CommandResult usage = run_command({prefix + "/bin/pixunfold"});
+    const CommandResult usage = run_command(own_program(prefix + "/bin/pixunfold"));
     EXPECT_EQ(usage.standard_output, "missing arguments...\nusage: pixunfold fileName.lcd fileName.bmp\n");
-    std::filesystem::remove_all(prefix);
+    std::filesystem::remove_all(utf8_path(prefix));
 }
 
 struct Renderer {
@@ -35,8 +39,10 @@ class ManualPage : public testing::TestWithParam<std::tuple<Renderer, const char
 TEST_P(ManualPage, RendersWithoutWarnings)
 {
     const auto& [renderer, page] = GetParam();
-    const CommandResult rendered =
-        run_command({"/bin/sh", "-c", renderer.script, "sh", std::string(MANUAL_DIR) + "/" + page});
+    if (!HAS_POSIX_SHELL) {
+        GTEST_SKIP() << "the renderers are driven through a POSIX shell";
+    }
+    const CommandResult rendered = run_command(shell_script(renderer.script) + std::vector{std::string(MANUAL_DIR) + "/" + page});
     if (rendered.exit_status == 127) {
         GTEST_SKIP() << renderer.name << " is not installed";
     }

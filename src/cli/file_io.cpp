@@ -15,9 +15,9 @@ namespace {
 
 }  // namespace
 
-void read_file_start(const char* path, std::span<unsigned char> buffer)
+void read_file_start(const NativeChar* path, std::span<unsigned char> buffer)
 {
-    std::FILE* input = std::fopen(path, "rb");
+    std::FILE* input = open_for_reading(path);
     if (input == nullptr) {
         fail("Error opening file.");
     }
@@ -28,19 +28,18 @@ void read_file_start(const char* path, std::span<unsigned char> buffer)
     (void)std::fclose(input);
 }
 
-void write_file(const char* path, std::span<const unsigned char> bytes)
+void write_file(const NativeChar* path, std::span<const unsigned char> bytes)
 {
-    std::FILE* output = std::fopen(path, "wb");
+    std::FILE* output = open_for_writing(path);
     if (output == nullptr) {
         fail("Error opening file.");
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), output) != bytes.size()) {
-        fail("Error writing to file.");
-    }
-    // A small block is only buffered by fwrite; it reaches the file when the
-    // stream is flushed on closing, and that is where a full disk shows.
-    const bool stream_failed = std::ferror(output) != 0;
-    if (std::fclose(output) != 0 || stream_failed) {
+    // The stream is unbuffered, so the bytes go to the system in fwrite. The
+    // flush is there in case a C runtime buffers all the same: some drop the
+    // error of the flush that fclose does.
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), output) == bytes.size() &&
+                         std::fflush(output) == 0 && std::ferror(output) == 0;
+    if (std::fclose(output) != 0 || !written) {
         fail("Error writing to file.");
     }
 }

@@ -6,16 +6,22 @@
 
 #include <span>
 
+#include "platform.hpp"
+
 // Reads the first buffer.size() bytes of the file at `path` into `buffer` and
-// closes the file. Bytes past them are never read.
+// closes the file. Bytes past them are never read, so from a pipe they stay
+// for the next reader.
 //   "Error opening file."  the file cannot be opened for reading
 //   "Error reading file."  it holds fewer bytes, or reading fails
-void read_file_start(const char* path, std::span<unsigned char> buffer);
+void read_file_start(const NativeChar* path, std::span<unsigned char> buffer);
 
 // Creates or truncates the file at `path`, writes `bytes` to it and closes it.
 //   "Error opening file."     the file cannot be opened for writing
-//   "Error writing to file."  a byte did not reach the file, including a
-//                             failure that only shows when the stream is
-//                             flushed on closing (a full disk, an I/O error)
-// Whatever reached the file before a failure stays there.
-void write_file(const char* path, std::span<const unsigned char> bytes);
+//   "Error writing to file."  the system did not accept every byte, or
+//                             closing the file failed (a full disk, an I/O
+//                             error)
+// Success means the system took all of the bytes and closed the file; the
+// data is not forced onto the disk, so a failure while the system writes it
+// out later is not seen. Whatever reached the file before a failure stays
+// there.
+void write_file(const NativeChar* path, std::span<const unsigned char> bytes);

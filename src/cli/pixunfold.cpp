@@ -8,6 +8,7 @@
 
 #include "command_line.hpp"
 #include "file_io.hpp"
+#include "platform.hpp"
 #include "image.hpp"
 
 namespace {
@@ -20,8 +21,9 @@ constexpr UsageTexts PIXUNFOLD_USAGE{
 
 }  // namespace
 
-int main(int argc, char* argv[])
+int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
 {
+    prepare_standard_streams();
     if (!has_two_paths(argc, PIXUNFOLD_USAGE)) {
         return EXIT_SUCCESS;
     }

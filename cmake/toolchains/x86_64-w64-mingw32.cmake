@@ -1,0 +1,19 @@
+# 64-bit Windows with Debian's MinGW-w64 cross compiler, in its POSIX threads
+# variant: apt-get install g++-mingw-w64-x86-64-posix wine64
+# With wine the tests run on this machine as well.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+find_program(PIXFOLD_WINE NAMES wine64 wine PATHS /usr/lib/wine)
+if(PIXFOLD_WINE)
+    # Wine's own notes on what it has not implemented would bury the output.
+    set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all ${PIXFOLD_WINE})
+endif()

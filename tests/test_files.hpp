@@ -1,0 +1,14 @@
+// Files and folders for tests, named by UTF-8 strings on every system.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+std::filesystem::path utf8_path(const std::string& utf8);
+std::string utf8_string(const std::filesystem::path& path);
+
+std::string read_whole_file(const std::string& path);
+void write_whole_file(const std::string& path, const std::string& content);
+
+// A fresh, empty folder for one test.
+std::string make_work_folder();
