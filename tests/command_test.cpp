@@ -3,6 +3,7 @@
 // error, the exit status, and what is left in the folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "bytes.hpp"
@@ -49,8 +50,9 @@ const std::string FULL_DEVICE = "<full device>";
 std::string full_device_path()
 {
     for (const char* candidate : {"/dev/full", "Z:/dev/full"}) {
-        std::error_code not_there;
-        if (std::filesystem::exists(candidate, not_there)) {
+        // Not std::filesystem::exists: under wine it cannot tell of a device.
+        if (std::FILE* device = std::fopen(candidate, "rb"); device != nullptr) {
+            (void)std::fclose(device);
             return candidate;
         }
     }
