@@ -233,10 +233,10 @@ bool is_two_tone(const TestPicture& picture)
 std::string expected_frame(const TestPicture& picture)
 {
     // Enlarging blends each frame pixel with the picture pixels around it, so
-    // there a pixel is certain only when the picture is alike a picture pixel
-    // beyond it on every side.
-    const double margin_x = picture.width < 256 ? 256.0 / picture.width : 0;
-    const double margin_y = picture.height < 64 ? 64.0 / picture.height : 0;
+    // there a pixel is certain only when the picture is alike for half a
+    // picture pixel beyond it on every side.
+    const double margin_x = picture.width < 256 ? 128.0 / picture.width : 0;
+    const double margin_y = picture.height < 64 ? 32.0 / picture.height : 0;
     constexpr int SAMPLES = 16;  // along each axis of the area that decides a frame pixel
     std::string frame;
     for (int y = 0; y < 64; ++y) {
