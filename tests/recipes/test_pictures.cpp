@@ -22,8 +22,8 @@ constexpr Colour DARK_BLUE{30, 50, 160, 255};
 constexpr Colour DARK_MAGENTA{150, 0, 150, 255};
 constexpr Colour LIGHT_GREEN{100, 250, 100, 255};
 
-struct Linear {
-    double red, green, blue, alpha;  // alpha-weighted colour, 0 to 1
+struct WeightedSum {
+    double red, green, blue, alpha;  // colour sums weighted by alpha, and the alpha sum, 0 to 1 each
 };
 
 Colour on_white(Colour c)
@@ -83,7 +83,7 @@ Colour pixel_colour(const TestPicture& picture, std::uint32_t px, std::uint32_t 
     const int n = picture.samples_per_axis;
     const double pixel_width = 256.0 / picture.width;
     const double pixel_height = 64.0 / picture.height;
-    Linear sum{};
+    WeightedSum sum{};
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
             const Colour c = colour_at(picture, (px + (i + 0.5) / n) * pixel_width, (py + (j + 0.5) / n) * pixel_height);
