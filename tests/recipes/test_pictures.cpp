@@ -8,8 +8,8 @@ namespace {
 
 constexpr Colour WHITE{255, 255, 255, 255};
 constexpr Colour BLACK{0, 0, 0, 255};
-// Editors store a transparent pixel's colour as black; a recipe that drops the
-// alpha channel shows it so.
+// Paint programs commonly store a transparent pixel's colour as black; a
+// recipe that drops the alpha channel shows it so.
 constexpr Colour CLEAR{0, 0, 0, 0};
 // Colours well clear of mid grey under every usual grey formula, so each tool
 // must put them on the same side of the threshold.
@@ -23,7 +23,7 @@ constexpr Colour DARK_MAGENTA{150, 0, 150, 255};
 constexpr Colour LIGHT_GREEN{100, 250, 100, 255};
 
 struct WeightedSum {
-    double red, green, blue, alpha;  // colour sums weighted by alpha, and the alpha sum, 0 to 1 each
+    double red, green, blue, alpha;  // colours summed weighted by alpha (0 to 1 a sample), and the alphas
 };
 
 Colour on_white(Colour c)
