@@ -1,0 +1,68 @@
+// check_frame NAME.expected frame.lcd
+//
+// Holds a frame pixfold wrote against the frame a test picture must give (as
+// write_test_pictures writes it) and names the pixels that differ. Exit status
+// 0 when none do.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "layout.hpp"
+
+namespace {
+
+bool read_whole_file(const char* path, std::string& bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad() && file.is_open();
+}
+
+bool is_lit(const std::string& frame, std::size_t x, std::size_t y)
+{
+    const auto strip = static_cast<unsigned char>(frame[display_byte_offset(y / CELL_SIZE, x)]);
+    return ((strip >> (y % CELL_SIZE)) & 1) != 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 3) {
+        std::fputs("usage: check_frame NAME.expected frame.lcd\n", stderr);
+        return EXIT_FAILURE;
+    }
+    std::string expected;
+    std::string frame;
+    constexpr std::size_t LINE = IMAGE_WIDTH + 1;
+    if (!read_whole_file(argv[1], expected) || expected.size() != LINE * IMAGE_HEIGHT) {
+        std::fprintf(stderr, "check_frame: %s is not an expected frame\n", argv[1]);
+        return EXIT_FAILURE;
+    }
+    if (!read_whole_file(argv[2], frame) || frame.size() != DISPLAY_IMAGE_SIZE) {
+        std::fprintf(stderr, "check_frame: %s is not a frame of %zu bytes\n", argv[2], DISPLAY_IMAGE_SIZE);
+        return EXIT_FAILURE;
+    }
+    constexpr int NAMED = 8;
+    int wrong = 0;
+    for (std::size_t y = 0; y < IMAGE_HEIGHT; ++y) {
+        for (std::size_t x = 0; x < IMAGE_WIDTH; ++x) {
+            const char must = expected[LINE * y + x];
+            const bool lit = is_lit(frame, x, y);
+            if (must == '?' || (must == '#') == lit) {
+                continue;
+            }
+            if (++wrong <= NAMED) {
+                std::fprintf(stderr, "pixel (%zu, %zu) is %s\n", x, y,
+                             lit ? "lit, where the picture is light" : "not lit, where the picture is dark");
+            }
+        }
+    }
+    if (wrong != 0) {
+        std::fprintf(stderr, "%d pixels wrong\n", wrong);
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}
