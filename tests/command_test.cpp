@@ -60,15 +60,15 @@ std::string full_device_path()
 }
 
 // Random bytes: any input long enough is converted, whatever it holds.
-void lay_out_fixtures(const std::string& folder, std::size_t input_size)
+void lay_out_fixtures(const WorkFolder& folder, std::size_t input_size)
 {
-    write_whole_file(folder + "/input", bytes_of(random_bytes<3000>(1)).substr(0, input_size));
-    write_whole_file(folder + "/" + UNICODE_INPUT, bytes_of(random_bytes<3000>(4)).substr(0, input_size));
-    write_whole_file(folder + "/long_input", bytes_of(random_bytes<3000>(2)));
-    write_whole_file(folder + "/short_input", bytes_of(random_bytes<3000>(3)).substr(0, input_size - 1));
-    write_whole_file(folder + "/empty_input", "");
-    write_whole_file(folder + "/old_output", std::string(5000, 'x'));
-    std::filesystem::create_directory(utf8_path(folder + "/folder"));
+    write_whole_file(folder.path("input"), bytes_of(random_bytes<3000>(1)).substr(0, input_size));
+    write_whole_file(folder.path(UNICODE_INPUT), bytes_of(random_bytes<3000>(4)).substr(0, input_size));
+    write_whole_file(folder.path("long_input"), bytes_of(random_bytes<3000>(2)));
+    write_whole_file(folder.path("short_input"), bytes_of(random_bytes<3000>(3)).substr(0, input_size - 1));
+    write_whole_file(folder.path("empty_input"), "");
+    write_whole_file(folder.path("old_output"), std::string(5000, 'x'));
+    std::filesystem::create_directory(utf8_path(folder.path("folder")));
 }
 
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
@@ -79,19 +79,18 @@ TEST_P(CommandRun, WritesExactlyWhatItShould)
 {
     const auto& [command, c] = GetParam();
     std::vector<std::string> arguments = own_program(command.path);
-    const std::string folder = make_work_folder();
+    const WorkFolder folder;
     for (const auto& argument : c.arguments) {
         if (argument != FULL_DEVICE) {
-            arguments.push_back(folder + "/" + argument);
+            arguments.push_back(folder.path(argument));
         } else if (const std::string device = full_device_path(); !device.empty()) {
             arguments.push_back(device);
         } else {
-            std::filesystem::remove_all(utf8_path(folder));
             GTEST_SKIP() << "no device here on which every write fails";
         }
     }
     lay_out_fixtures(folder, command.input_size);
-    FolderSnapshot expected = snapshot(folder);
+    FolderSnapshot expected = snapshot(folder.path());
     if (c.written != nullptr) {
         expected[c.written] = command.model(expected.at(c.converted));
     }
@@ -101,8 +100,7 @@ TEST_P(CommandRun, WritesExactlyWhatItShould)
     EXPECT_EQ(result.standard_output, replies[static_cast<int>(c.reply)]);
     EXPECT_EQ(result.standard_error, c.standard_error);
     EXPECT_EQ(result.exit_status, c.exit_status);
-    EXPECT_EQ(snapshot(folder), expected);
-    std::filesystem::remove_all(utf8_path(folder));
+    EXPECT_EQ(snapshot(folder.path()), expected);
 }
 
 const CommandCase CASES[] = {

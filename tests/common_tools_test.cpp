@@ -46,16 +46,9 @@ protected:
         if (!HAS_POSIX_SHELL) {
             GTEST_SKIP() << "the tools are driven through a POSIX shell";
         }
-        folder_ = make_work_folder();
-    }
-    void TearDown() override
-    {
-        if (!folder_.empty()) {
-            std::filesystem::remove_all(utf8_path(folder_));
-        }
     }
 
-    std::string path(const char* name) const { return folder_ + "/" + name; }
+    std::string path(const char* name) const { return folder_.path(name); }
 
     CommandResult run_tool(const char* from, const char* to) const
     {
@@ -69,7 +62,7 @@ protected:
     }
 
 private:
-    std::string folder_;
+    WorkFolder folder_;
 };
 
 using ToolWritingBmp = ToolTest;

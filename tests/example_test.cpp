@@ -11,11 +11,10 @@ namespace {
 // changed without the other going stale.
 TEST(Example, CommittedPictureIsWhatDrawExampleDraws)
 {
-    const std::string folder = make_work_folder();
-    const CommandResult drawn = run_command(own_program(DRAW_EXAMPLE_COMMAND) + std::vector{folder + "/pixfold.bmp"});
+    const WorkFolder folder;
+    const CommandResult drawn = run_command(own_program(DRAW_EXAMPLE_COMMAND) + std::vector{folder.path("pixfold.bmp")});
     ASSERT_EQ(drawn.exit_status, 0) << drawn.standard_error;
-    EXPECT_EQ(read_whole_file(folder + "/pixfold.bmp"), read_whole_file(EXAMPLE_PICTURE));
-    std::filesystem::remove_all(utf8_path(folder));
+    EXPECT_EQ(read_whole_file(folder.path("pixfold.bmp")), read_whole_file(EXAMPLE_PICTURE));
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ TEST(Install, PutsCommandsAndManualPagesInPlace)
     if (!HAS_POSIX_SHELL) {
         GTEST_SKIP() << "installs with the build machine's cmake, which a Windows program cannot start";
     }
-    const std::string prefix = make_work_folder();
+    const WorkFolder install;
+    const std::string& prefix = install.path();
     const CommandResult installed =
         run_command({CMAKE_COMMAND_PATH, "--install", PROJECT_BUILD_DIR, "--prefix", prefix});
     ASSERT_EQ(installed.exit_status, 0) << installed.standard_output << installed.standard_error;
@@ -24,7 +25,6 @@ TEST(Install, PutsCommandsAndManualPagesInPlace)
     }
     const CommandResult usage = run_command(own_program(prefix + "/bin/pixunfold"));
     EXPECT_EQ(usage.standard_output, "missing arguments...\nusage: pixunfold fileName.lcd fileName.bmp\n");
-    std::filesystem::remove_all(utf8_path(prefix));
 }
 
 struct Renderer {

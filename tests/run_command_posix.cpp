@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <stdexcept>
 
 #include "run_command.hpp"
@@ -13,9 +12,9 @@ extern char** environ;
 
 CommandResult run_command(const std::vector<std::string>& arguments)
 {
-    const std::string capture = make_work_folder();
-    const std::string output_path = capture + "/stdout";
-    const std::string error_path = capture + "/stderr";
+    const WorkFolder capture;
+    const std::string output_path = capture.path("stdout");
+    const std::string error_path = capture.path("stderr");
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -40,11 +39,9 @@ CommandResult run_command(const std::vector<std::string>& arguments)
         throw std::runtime_error("lost the child process");
     }
 
-    CommandResult result{
+    return {
         WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1,
         read_whole_file(output_path),
         read_whole_file(error_path),
     };
-    std::filesystem::remove_all(capture);
-    return result;
 }

@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include <filesystem>
 #include <stdexcept>
 
 #include "run_command.hpp"
@@ -59,9 +58,9 @@ Handle inheritable_file(const std::wstring& path, DWORD access, DWORD creation)
 
 CommandResult run_command(const std::vector<std::string>& arguments)
 {
-    const std::string capture = make_work_folder();
-    const std::string output_path = capture + "/stdout";
-    const std::string error_path = capture + "/stderr";
+    const WorkFolder capture;
+    const std::string output_path = capture.path("stdout");
+    const std::string error_path = capture.path("stderr");
     DWORD exit_code = 0;
     {
         const Handle input = inheritable_file(L"NUL", GENERIC_READ, OPEN_EXISTING);
@@ -92,11 +91,9 @@ CommandResult run_command(const std::vector<std::string>& arguments)
             throw std::runtime_error("lost the child process");
         }
     }
-    CommandResult result{
+    return {
         static_cast<int>(exit_code),
         read_whole_file(output_path),
         read_whole_file(error_path),
     };
-    std::filesystem::remove_all(utf8_path(capture));
-    return result;
 }

@@ -21,16 +21,9 @@ protected:
         if (!HAS_POSIX_SHELL) {
             GTEST_SKIP() << "pipes and closed descriptors are set up by a POSIX shell";
         }
-        folder_ = make_work_folder();
-    }
-    void TearDown() override
-    {
-        if (!folder_.empty()) {
-            std::filesystem::remove_all(utf8_path(folder_));
-        }
     }
 
-    std::string path(const char* name) const { return folder_ + "/" + name; }
+    std::string path(const char* name) const { return folder_.path(name); }
 
     // An input of the command's size, different for each seed.
     std::string write_input(const char* name, std::uint32_t seed) const
@@ -48,7 +41,7 @@ protected:
     }
 
 private:
-    std::string folder_;
+    WorkFolder folder_;
 };
 
 // Each run takes exactly its block from the pipe and leaves the rest to the

@@ -38,15 +38,22 @@ void write_whole_file(const std::string& path, const std::string& content)
     }
 }
 
-std::string make_work_folder()
+WorkFolder::WorkFolder()
 {
     std::random_device entropy;
     const std::filesystem::path base(testing::TempDir());
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::filesystem::path folder = base / ("pixfold_test_" + std::to_string(entropy()));
         if (std::filesystem::create_directory(folder)) {
-            return utf8_string(folder);
+            path_ = utf8_string(folder);
+            return;
         }
     }
     throw std::runtime_error("cannot create a work folder");
+}
+
+WorkFolder::~WorkFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(utf8_path(path_), ignored);
 }

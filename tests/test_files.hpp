@@ -10,5 +10,19 @@ std::string utf8_string(const std::filesystem::path& path);
 std::string read_whole_file(const std::string& path);
 void write_whole_file(const std::string& path, const std::string& content);
 
-// A fresh, empty folder for one test.
-std::string make_work_folder();
+// A fresh, empty folder for one test, removed with all it holds when the
+// object goes.
+class WorkFolder {
+public:
+    WorkFolder();
+    ~WorkFolder();
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    // The path of `name` in the folder.
+    std::string path(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
