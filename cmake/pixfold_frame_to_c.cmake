@@ -1,0 +1,40 @@
+# cmake -DPIXFOLD=<pixfold> -DPICTURE=<picture.bmp> -DFRAME=<frame.lcd> -DINITIALIZER=<frame.inc> -P pixfold_frame_to_c.cmake
+#
+# One build step of pixfold_add_frames: pixfold turns the picture into the
+# frame, and the frame's bytes become the body of a C array initializer.
+# pixfold leaves its output alone when it cannot read the picture, so both
+# files are removed first: a failed step then leaves nothing that a later
+# build could take for this picture's frame.
+cmake_minimum_required(VERSION 3.25)
+
+foreach(variable IN ITEMS PIXFOLD PICTURE FRAME INITIALIZER)
+    if(NOT DEFINED ${variable})
+        message(FATAL_ERROR "pixfold_frame_to_c.cmake needs -D${variable}=...")
+    endif()
+endforeach()
+
+file(REMOVE "${FRAME}" "${INITIALIZER}")
+execute_process(
+    COMMAND "${PIXFOLD}" "${PICTURE}" "${FRAME}"
+    RESULT_VARIABLE status
+    OUTPUT_VARIABLE output
+    ERROR_VARIABLE error)
+if(NOT status EQUAL 0)
+    file(REMOVE "${FRAME}")
+    message(FATAL_ERROR "pixfold could not convert ${PICTURE}: ${error}${output}")
+endif()
+file(SIZE "${FRAME}" size)
+if(NOT size EQUAL 2048)
+    message(FATAL_ERROR "pixfold made ${size} bytes instead of 2048 of ${PICTURE}")
+endif()
+
+# 16 bytes a line: "0x00, 0x1f, ..."
+file(READ "${FRAME}" hex HEX)
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1, " bytes "${hex}")
+string(REGEX REPLACE "((0x.., ){16})" "        \\1\n" lines "${bytes}")
+string(REPLACE ", \n" ",\n" lines "${lines}")
+
+# Written under another name and renamed, so that an interrupted step leaves
+# no half-written initializer.
+file(WRITE "${INITIALIZER}.part" "${lines}")
+file(RENAME "${INITIALIZER}.part" "${INITIALIZER}")
