@@ -14,6 +14,8 @@ foreach(variable IN ITEMS PIXFOLD PICTURE FRAME INITIALIZER)
 endforeach()
 
 file(REMOVE "${FRAME}" "${INITIALIZER}")
+cmake_path(GET FRAME PARENT_PATH frame_folder)
+file(MAKE_DIRECTORY "${frame_folder}")
 execute_process(
     COMMAND "${PIXFOLD}" "${PICTURE}" "${FRAME}"
     RESULT_VARIABLE status
@@ -21,7 +23,8 @@ execute_process(
     ERROR_VARIABLE error)
 if(NOT status EQUAL 0)
     file(REMOVE "${FRAME}")
-    message(FATAL_ERROR "pixfold could not convert ${PICTURE}: ${error}${output}")
+    # Indented, the line is printed as it is, not wrapped: "<picture>: <pixfold's message>".
+    message(FATAL_ERROR "pixfold could not convert a picture:\n  ${PICTURE}: ${error}${output}")
 endif()
 file(SIZE "${FRAME}" size)
 if(NOT size EQUAL 2048)
