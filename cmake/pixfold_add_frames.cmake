@@ -55,8 +55,9 @@ function(pixfold_add_frames name)
         list(FIND defined "${constant}" taken)
         if(taken GREATER_EQUAL 0)
             list(GET defined_by ${taken} other)
-            message(FATAL_ERROR "pixfold_add_frames(${name}): ${picture} would define ${constant}, "
-                                "which is already ${other}; rename the picture")
+            # Indented, the line is printed whole rather than wrapped.
+            message(FATAL_ERROR "pixfold_add_frames(${name}): rename a picture; two names would be one:\n"
+                                "  ${picture} would define ${constant}, which is already ${other}")
         endif()
         list(APPEND defined "${constant}")
         list(APPEND defined_by "the index of ${picture}")
