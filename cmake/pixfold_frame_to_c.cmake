@@ -31,11 +31,14 @@ if(NOT size EQUAL 2048)
     message(FATAL_ERROR "pixfold made ${size} bytes instead of 2048 of ${PICTURE}")
 endif()
 
-# 16 bytes a line: "0x00, 0x1f, ..."
+# 16 bytes a line, "        0x00, 0x1f, ...,", the last line ending too:
+# C wants a line break at the end of every file it includes.
 file(READ "${FRAME}" hex HEX)
-string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1, " bytes "${hex}")
-string(REGEX REPLACE "((0x.., ){16})" "        \\1\n" lines "${bytes}")
-string(REPLACE ", \n" ",\n" lines "${lines}")
+string(REPEAT "[0-9a-f]" 32 sixteen_bytes)
+string(REGEX REPLACE "(${sixteen_bytes})" "\\1\n" lines "${hex}")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1, " lines "${lines}")
+string(REPLACE ", \n" ",\n        " lines "        ${lines}")
+string(REGEX REPLACE " +$" "" lines "${lines}")
 
 # Written under another name and renamed, so that an interrupted step leaves
 # no half-written initializer.
