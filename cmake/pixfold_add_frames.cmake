@@ -66,6 +66,14 @@ function(pixfold_add_frames name)
         set(frame "${folder}/frames/${file_stem}.lcd")
         set(initializer "${folder}/frames/${file_stem}.inc")
         cmake_path(RELATIVE_PATH picture BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE shown)
+        # The picture is a dependency the step itself names in a depfile, not
+        # one given here: the build tool then runs the step when the picture is
+        # missing, so that pixfold reports it as it reports a short one,
+        # instead of stopping with a message of its own. CMP0116 is set so that
+        # Ninja reads the depfile alike whatever policies the calling project sets.
+        set(depfile "${folder}/frames/${file_stem}.d")
+        cmake_policy(PUSH)
+        cmake_policy(SET CMP0116 NEW)
         add_custom_command(
             OUTPUT "${initializer}"
             BYPRODUCTS "${frame}"
@@ -74,10 +82,13 @@ function(pixfold_add_frames name)
                 "-DPICTURE=${picture}"
                 "-DFRAME=${frame}"
                 "-DINITIALIZER=${initializer}"
+                "-DDEPFILE=${depfile}"
                 -P "${to_c}"
-            DEPENDS "${picture}" pixfold::pixfold "${to_c}"
+            DEPENDS pixfold::pixfold "${to_c}"
+            DEPFILE "${depfile}"
             COMMENT "pixfold ${shown}"
             VERBATIM)
+        cmake_policy(POP)
         list(APPEND initializers "${initializer}")
 
         string(APPEND index_lines "#define ${constant} ${index}\n")

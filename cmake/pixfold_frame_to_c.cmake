@@ -1,4 +1,5 @@
-# cmake -DPIXFOLD=<pixfold> -DPICTURE=<picture.bmp> -DFRAME=<frame.lcd> -DINITIALIZER=<frame.inc> -P pixfold_frame_to_c.cmake
+# cmake -DPIXFOLD=<pixfold> -DPICTURE=<picture.bmp> -DFRAME=<frame.lcd> -DINITIALIZER=<frame.inc>
+#       -DDEPFILE=<frame.d> -P pixfold_frame_to_c.cmake
 #
 # One build step of pixfold_add_frames: pixfold turns the picture into the
 # frame, and the frame's bytes become the body of a C array initializer.
@@ -7,15 +8,17 @@
 # build could take for this picture's frame.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(variable IN ITEMS PIXFOLD PICTURE FRAME INITIALIZER)
+foreach(variable IN ITEMS PIXFOLD PICTURE FRAME INITIALIZER DEPFILE)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "pixfold_frame_to_c.cmake needs -D${variable}=...")
     endif()
 endforeach()
 
 file(REMOVE "${FRAME}" "${INITIALIZER}")
-cmake_path(GET FRAME PARENT_PATH frame_folder)
-file(MAKE_DIRECTORY "${frame_folder}")
+# Written first, so the build tool knows the picture even from a failed step.
+string(REPLACE " " "\\ " initializer_path "${INITIALIZER}")
+string(REPLACE " " "\\ " picture_path "${PICTURE}")
+file(WRITE "${DEPFILE}" "${initializer_path}: ${picture_path}\n")
 execute_process(
     COMMAND "${PIXFOLD}" "${PICTURE}" "${FRAME}"
     RESULT_VARIABLE status
