@@ -20,8 +20,19 @@ TEST(Install, PutsCommandsAndManualPagesInPlace)
         run_command({CMAKE_COMMAND_PATH, "--install", PROJECT_BUILD_DIR, "--prefix", prefix});
     ASSERT_EQ(installed.exit_status, 0) << installed.standard_output << installed.standard_error;
 
-    for (const char* file : {"bin/pixfold", "bin/pixunfold", "share/man/man1/pixfold.1", "share/man/man1/pixunfold.1"}) {
+    for (const char* file : {"bin/pixfold", "bin/pixunfold", "share/man/man1/pixfold.1", "share/man/man1/pixunfold.1",
+                             "share/cmake/pixfold/pixfoldConfig.cmake",
+                             "share/cmake/pixfold/pixfoldConfigVersion.cmake",
+                             "share/cmake/pixfold/pixfoldTargets.cmake",
+                             "share/cmake/pixfold/pixfold_add_frames.cmake",
+                             "share/cmake/pixfold/pixfold_frame_to_c.cmake", "share/doc/pixfold/LICENSE",
+                             "share/doc/pixfold/README.md", "share/doc/pixfold/CHANGELOG.md"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
+    }
+    for (const char* page : {"pixfold.1", "pixunfold.1"}) {
+        EXPECT_NE(read_whole_file(prefix + "/share/man/man1/" + page).find("\n.Os pixfold " PIXFOLD_VERSION "\n"),
+                  std::string::npos)
+            << page << " does not name version " PIXFOLD_VERSION;
     }
     const CommandResult usage = run_command(own_program(prefix + "/bin/pixunfold"));
     EXPECT_EQ(usage.standard_output, "missing arguments...\nusage: pixunfold fileName.lcd fileName.bmp\n");
