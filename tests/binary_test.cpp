@@ -3,6 +3,7 @@
 // before main. Not built with sanitizers, which change all of that.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <set>
 
@@ -87,8 +88,15 @@ INSTANTIATE_TEST_SUITE_P(Commands, Executable, testing::Values(PIXFOLD_COMMAND, 
 
 // Checked libc calls leave no trace in the executable when every size is
 // known at compile time, as here, so the compile commands are what shows them.
+// MSVC has its stack protector on without a flag and no checked libc calls.
 TEST(Executable, ProductCodeIsCompiledWithCheckedLibcCalls)
 {
+#ifdef _MSC_VER
+    GTEST_SKIP() << "MSVC has no such flags to check";
+#else
+    if (!std::filesystem::exists(COMPILE_COMMANDS)) {
+        GTEST_SKIP() << "this generator writes no compile commands";
+    }
     const std::string commands = read_whole_file(COMPILE_COMMANDS);
     const std::regex entry(R"(\{[^{}]*\})");
     const std::regex file(R"re("file":\s*"([^"]*)")re");
@@ -106,6 +114,7 @@ TEST(Executable, ProductCodeIsCompiledWithCheckedLibcCalls)
         EXPECT_NE(object.find("-fstack-protector-strong"), std::string::npos) << object;
     }
     EXPECT_GT(product_files, 0);
+#endif
 }
 
 }  // namespace
