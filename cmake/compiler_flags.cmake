@@ -33,6 +33,9 @@ endfunction()
 add_library(pixfold_warnings INTERFACE)
 if(MSVC)
     target_compile_options(pixfold_warnings INTERFACE /W4 /permissive- /utf-8)
+    # The standard C calls are what the code uses everywhere; MSVC would have
+    # its own _s variants instead.
+    target_compile_definitions(pixfold_warnings INTERFACE _CRT_SECURE_NO_WARNINGS)
 else()
     target_compile_options(pixfold_warnings INTERFACE -Wall -Wextra -Wpedantic -Wconversion)
 endif()

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <io.h>
+#include <share.h>
 
 #include "platform.hpp"
 
@@ -7,7 +8,8 @@ namespace {
 
 std::FILE* open_unbuffered(const wchar_t* path, const wchar_t* mode)
 {
-    std::FILE* stream = _wfopen(path, mode);
+    // _wfopen with fopen's sharing, under the name MSVC does not deprecate.
+    std::FILE* stream = _wfsopen(path, mode, _SH_DENYNO);
     if (stream != nullptr) {
         (void)std::setvbuf(stream, nullptr, _IONBF, 0);
     }
