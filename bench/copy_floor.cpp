@@ -8,8 +8,8 @@
 
 #include "command_line.hpp"
 #include "file_io.hpp"
-#include "platform.hpp"
 #include "layout.hpp"
+#include "platform.hpp"
 
 int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
 {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "file_io.hpp"
-#include "platform.hpp"
 #include "image.hpp"
+#include "platform.hpp"
 
 namespace {
 

@@ -33,8 +33,8 @@ protected:
         return input;
     }
 
-    // `script` run with $1 to $3 set to `arguments`, then the command line
-    // that starts the command.
+    // `script` run with `arguments` as $1, $2 and so on, and after them the
+    // command line that starts the command.
     CommandResult run_script(const char* script, const std::vector<std::string>& arguments) const
     {
         return run_command(shell_script(script) + arguments + own_program(GetParam().path));

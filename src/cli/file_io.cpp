@@ -13,11 +13,22 @@ namespace {
     std::exit(EXIT_FAILURE);
 }
 
+// Unbuffered, a stream hands each block to the system as it is: a read takes
+// no byte past the block it asks for, so from a pipe the rest stays for the
+// next reader, and a failed write shows in fwrite's result on every C runtime.
+std::FILE* unbuffered(std::FILE* stream)
+{
+    if (stream != nullptr) {
+        (void)std::setvbuf(stream, nullptr, _IONBF, 0);
+    }
+    return stream;
+}
+
 }  // namespace
 
 void read_file_start(const NativeChar* path, std::span<unsigned char> buffer)
 {
-    std::FILE* input = open_for_reading(path);
+    std::FILE* input = unbuffered(open_for_reading(path));
     if (input == nullptr) {
         fail("Error opening file.");
     }
@@ -30,7 +41,7 @@ void read_file_start(const NativeChar* path, std::span<unsigned char> buffer)
 
 void write_file(const NativeChar* path, std::span<const unsigned char> bytes)
 {
-    std::FILE* output = open_for_writing(path);
+    std::FILE* output = unbuffered(open_for_writing(path));
     if (output == nullptr) {
         fail("Error opening file.");
     }

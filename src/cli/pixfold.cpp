@@ -8,8 +8,8 @@
 
 #include "command_line.hpp"
 #include "file_io.hpp"
-#include "platform.hpp"
 #include "image.hpp"
+#include "platform.hpp"
 
 namespace {
 

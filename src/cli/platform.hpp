@@ -26,9 +26,6 @@ using NativeChar = char;
 void prepare_standard_streams();
 
 // Opens the file at `path` for reading or for writing (creating or truncating
-// it) in binary mode, as fopen does, or returns nullptr. The stream is
-// unbuffered, so reads and writes go to the system as whole blocks: a read
-// takes no byte past the block it asks for, and a failed write shows in
-// fwrite's result on every C runtime.
+// it) in binary mode, as fopen does, or returns nullptr.
 std::FILE* open_for_reading(const NativeChar* path);
 std::FILE* open_for_writing(const NativeChar* path);

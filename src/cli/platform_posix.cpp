@@ -6,19 +6,6 @@
 
 #include "platform.hpp"
 
-namespace {
-
-std::FILE* open_unbuffered(const char* path, const char* mode)
-{
-    std::FILE* stream = std::fopen(path, mode);
-    if (stream != nullptr) {
-        (void)std::setvbuf(stream, nullptr, _IONBF, 0);
-    }
-    return stream;
-}
-
-}  // namespace
-
 void prepare_standard_streams()
 {
     for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
@@ -31,6 +18,6 @@ void prepare_standard_streams()
     }
 }
 
-std::FILE* open_for_reading(const char* path) { return open_unbuffered(path, "rb"); }
+std::FILE* open_for_reading(const char* path) { return std::fopen(path, "rb"); }
 
-std::FILE* open_for_writing(const char* path) { return open_unbuffered(path, "wb"); }
+std::FILE* open_for_writing(const char* path) { return std::fopen(path, "wb"); }
