@@ -1,7 +1,5 @@
 #include "test_files.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -41,7 +39,7 @@ void write_whole_file(const std::string& path, const std::string& content)
 WorkFolder::WorkFolder()
 {
     std::random_device entropy;
-    const std::filesystem::path base(testing::TempDir());
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::filesystem::path folder = base / ("pixfold_test_" + std::to_string(entropy()));
         if (std::filesystem::create_directory(folder)) {

@@ -1,4 +1,5 @@
-// Files and folders for tests, named by UTF-8 strings on every system.
+// Files and folders for tests and the recipe check's programs, named by UTF-8
+// strings on every system. Failures throw std::runtime_error.
 #pragma once
 
 #include <filesystem>

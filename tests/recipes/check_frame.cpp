@@ -5,19 +5,22 @@
 // 0 when none do.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "layout.hpp"
+#include "test_files.hpp"
 
 namespace {
 
-bool read_whole_file(const char* path, std::string& bytes)
+// The file's bytes, or none when it cannot be read.
+std::string read_or_nothing(const char* path)
 {
-    std::ifstream file(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad() && file.is_open();
+    try {
+        return read_whole_file(path);
+    } catch (const std::runtime_error&) {
+        return {};
+    }
 }
 
 bool is_lit(const std::string& frame, std::size_t x, std::size_t y)
@@ -34,14 +37,14 @@ int main(int argc, char* argv[])
         std::fputs("usage: check_frame NAME.expected frame.lcd\n", stderr);
         return EXIT_FAILURE;
     }
-    std::string expected;
-    std::string frame;
     constexpr std::size_t LINE = IMAGE_WIDTH + 1;
-    if (!read_whole_file(argv[1], expected) || expected.size() != LINE * IMAGE_HEIGHT) {
+    const std::string expected = read_or_nothing(argv[1]);
+    if (expected.size() != LINE * IMAGE_HEIGHT) {
         std::fprintf(stderr, "check_frame: %s is not an expected frame\n", argv[1]);
         return EXIT_FAILURE;
     }
-    if (!read_whole_file(argv[2], frame) || frame.size() != DISPLAY_IMAGE_SIZE) {
+    const std::string frame = read_or_nothing(argv[2]);
+    if (frame.size() != DISPLAY_IMAGE_SIZE) {
         std::fprintf(stderr, "check_frame: %s is not a frame of %zu bytes\n", argv[2], DISPLAY_IMAGE_SIZE);
         return EXIT_FAILURE;
     }

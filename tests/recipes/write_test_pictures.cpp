@@ -6,25 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 #include <string>
 
 #include "png_file.hpp"
+#include "test_files.hpp"
 #include "test_pictures.hpp"
-
-namespace {
-
-void write_text_file(const std::string& path, const std::string& bytes)
-{
-    std::ofstream file(path, std::ios::binary);
-    file << bytes;
-    file.close();
-    if (!file) {
-        throw std::runtime_error("cannot write " + path);
-    }
-}
-
-}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -36,8 +22,8 @@ int main(int argc, char* argv[])
         const std::string folder = argv[1];
         for (const TestPicture& picture : test_pictures()) {
             const std::string path = folder + "/" + picture.name;
-            write_text_file(path + ".png", png_file(picture.width, picture.height, picture.format, render(picture)));
-            write_text_file(path + ".expected", expected_frame(picture));
+            write_whole_file(path + ".png", png_file(picture.width, picture.height, picture.format, render(picture)));
+            write_whole_file(path + ".expected", expected_frame(picture));
             std::printf("%s %s\n", picture.name.c_str(), is_two_tone(picture) ? "two-tone" : "shaded");
         }
     } catch (const std::exception& e) {
