@@ -8,7 +8,7 @@
 
 #include "command_line.hpp"
 #include "file_io.hpp"
-#include "image.hpp"
+#include "pixfold/convert.hpp"
 #include "platform.hpp"
 
 namespace {
@@ -27,10 +27,10 @@ int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
     if (!has_two_paths(argc, PIXUNFOLD_USAGE)) {
         return EXIT_SUCCESS;
     }
-    DisplayImage display_image{};
-    SourceBlock bitmap{};
+    pixfold::DisplayImage display_image{};
+    pixfold::SourceBlock bitmap{};
     read_file_start(argv[1], display_image);
-    convert_to_bitmap(display_image, bitmap);
+    pixfold::convert_to_bitmap(display_image, bitmap);
     write_file(argv[2], bitmap);
     return EXIT_SUCCESS;
 }
