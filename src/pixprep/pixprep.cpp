@@ -1,0 +1,205 @@
+// pixprep [options] picture.png output.bmp|output.lcd
+//
+// Turns a PNG picture of any size into the frame of a 256 x 64 page-addressed
+// monochrome LCD, or into the 1-bit BMP that pixfold reads, with the library's
+// picture preparation and its settings. The output is opened only after the
+// picture has been read and prepared, so a picture that cannot be read leaves
+// the output path untouched and both paths may name the same file.
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <png.h>
+
+#include "native_text.hpp"
+#include "options.hpp"
+#include "pixfold/convert.hpp"
+#include "pixfold/lit_picture.hpp"
+#include "pixfold/prepare.hpp"
+#include "platform.hpp"
+#include "png_picture.hpp"
+
+namespace {
+
+// Exit statuses, as the manual page lists them.
+enum Status : int {
+    WRITTEN = 0,
+    CANNOT_READ = 1,   // the picture's file cannot be opened or read, or its pixels do not fit in memory
+    USAGE = 2,         // the command line is wrong
+    NOT_TAKEN = 3,     // the file is not a PNG picture within the limits
+    CANNOT_WRITE = 4,  // the output cannot be written
+};
+
+constexpr const char* HELP = "\
+Usage: pixprep [OPTION]... PICTURE.png OUTPUT\n\
+Prepare a PNG picture of any size for a 256 x 64 monochrome LCD: write its\n\
+2048-byte frame (OUTPUT ending in .lcd) or the 1-bit BMP that pixfold reads\n\
+(OUTPUT ending in .bmp).\n\
+\n\
+  -t, --threshold=N     lit where the grey is below N, 0 to 255 (default 128)\n\
+  -d, --dither=METHOD   none (default), floyd-steinberg, atkinson or bayer\n\
+      --fit=MODE        stretch (default), fit (whole, on white paper) or\n\
+                        fill (cropped to cover the frame)\n\
+  -i, --invert          light the pixels that would be dark, and the reverse\n\
+      --rotate-180      turn the picture upside down\n\
+      --format=KIND     write bmp or lcd, whatever OUTPUT's name says\n\
+  -h, --help            show this help and exit\n\
+      --version         show the version and exit\n\
+\n\
+Exit status: 0 written, 1 the picture cannot be read, 2 wrong usage,\n\
+3 not a PNG picture pixprep takes, 4 the output cannot be written.\n\
+See pixprep(1) for the limits and the details.\n";
+
+// pixprep: <path>: <cause...>, one line on standard error.
+void complain(const NativeChar* path, const char* cause, const char* detail = "")
+{
+    (void)std::fputs("pixprep: ", stderr);
+    put_native(path, stderr);
+    (void)std::fprintf(stderr, ": %s%s\n", cause, detail);
+}
+
+// The whole file, or a complaint and the status to end with.
+struct FileContent {
+    std::unique_ptr<std::uint8_t[], FreeMemory> bytes;
+    std::size_t size = 0;
+    Status status = WRITTEN;
+};
+
+FileContent read_picture_file(const NativeChar* path)
+{
+    FileContent content;
+    std::FILE* input = open_for_reading(path);
+    if (input == nullptr) {
+        complain(path, "cannot open: ", std::strerror(errno));
+        content.status = CANNOT_READ;
+        return content;
+    }
+    std::size_t capacity = 0;
+    for (;;) {
+        if (content.size == capacity) {
+            if (capacity > MAX_PNG_FILE_SIZE) {
+                complain(path, "file too large: a PNG file pixprep reads holds at most 1 GiB");
+                content.status = NOT_TAKEN;
+                break;
+            }
+            const std::size_t grown = capacity == 0 ? std::size_t{1} << 16 : capacity * 2;
+            auto* bytes = static_cast<std::uint8_t*>(std::realloc(content.bytes.get(), grown));
+            if (bytes == nullptr) {
+                complain(path, "not enough memory to read the file");
+                content.status = CANNOT_READ;
+                break;
+            }
+            (void)content.bytes.release();
+            content.bytes.reset(bytes);
+            capacity = grown;
+        }
+        content.size += std::fread(content.bytes.get() + content.size, 1, capacity - content.size, input);
+        if (std::ferror(input) != 0) {
+            complain(path, "cannot read: ", std::strerror(errno));
+            content.status = CANNOT_READ;
+            break;
+        }
+        if (std::feof(input) != 0) {
+            break;
+        }
+    }
+    (void)std::fclose(input);
+    return content;
+}
+
+// The picture's pixels, or a complaint and the status to end with.
+Status decode(const NativeChar* path, const FileContent& file, DecodedPng& png)
+{
+    png = decode_png({file.bytes.get(), file.size});
+    switch (png.status) {
+    case PngStatus::ok: return WRITTEN;
+    case PngStatus::not_png: complain(path, "not a PNG file"); return NOT_TAKEN;
+    case PngStatus::truncated: complain(path, "truncated PNG file"); return NOT_TAKEN;
+    case PngStatus::damaged: complain(path, "damaged PNG file: ", png.detail.data()); return NOT_TAKEN;
+    case PngStatus::too_large: {
+        (void)std::fputs("pixprep: ", stderr);
+        put_native(path, stderr);
+        (void)std::fprintf(stderr,
+                           ": picture too large: %lu x %lu pixels, where pixprep takes at most %lu a side "
+                           "and %llu in all\n",
+                           static_cast<unsigned long>(png.width), static_cast<unsigned long>(png.height),
+                           static_cast<unsigned long>(pixfold::MAX_PICTURE_SIDE),
+                           static_cast<unsigned long long>(pixfold::MAX_PICTURE_PIXELS));
+        return NOT_TAKEN;
+    }
+    case PngStatus::out_of_memory: complain(path, "not enough memory for its pixels"); return CANNOT_READ;
+    }
+    return NOT_TAKEN;
+}
+
+Status write_output(const NativeChar* path, const unsigned char* bytes, std::size_t size)
+{
+    std::FILE* output = open_for_writing(path);
+    if (output == nullptr) {
+        complain(path, "cannot open for writing: ", std::strerror(errno));
+        return CANNOT_WRITE;
+    }
+    (void)std::setvbuf(output, nullptr, _IONBF, 0);
+    errno = 0;
+    const bool written = std::fwrite(bytes, 1, size, output) == size && std::fflush(output) == 0;
+    const int write_error = errno;
+    if (std::fclose(output) != 0 || !written) {
+        complain(path, "cannot write: ", std::strerror(written ? errno : write_error));
+        return CANNOT_WRITE;
+    }
+    return WRITTEN;
+}
+
+void report_usage_error(const UsageError& error)
+{
+    (void)std::fprintf(stderr, "pixprep: %s", error.before);
+    if (error.argument != nullptr) {
+        put_native(error.argument, stderr);
+    }
+    (void)std::fprintf(stderr, "%s\nTry 'pixprep --help' for more information.\n", error.after);
+}
+
+}  // namespace
+
+int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
+{
+    prepare_standard_streams();
+    const CommandLine line = read_command_line(argc, argv);
+    switch (line.request) {
+    case Request::help: (void)std::fputs(HELP, stdout); return WRITTEN;
+    case Request::version:
+        (void)std::printf("pixprep (pixfold) %s\nlibpng %s\n", PIXFOLD_VERSION, png_get_libpng_ver(nullptr));
+        return WRITTEN;
+    case Request::usage_error: report_usage_error(line.error); return USAGE;
+    case Request::prepare: break;
+    }
+
+    DecodedPng png;
+    {
+        const FileContent file = read_picture_file(line.picture);
+        if (file.status != WRITTEN) {
+            return file.status;
+        }
+        if (const Status status = decode(line.picture, file, png); status != WRITTEN) {
+            return status;
+        }
+    }
+    pixfold::LitPicture lit;
+    // Cannot fail: the decoder took only pictures within the preparation's limits.
+    if (pixfold::prepare_picture(png.picture(), line.preparation, lit) != pixfold::PrepareStatus::ok) {
+        complain(line.picture, "the picture cannot be prepared");
+        return NOT_TAKEN;
+    }
+    png.pixels.reset();
+
+    const pixfold::DisplayImage frame = pixfold::frame_of(lit);
+    if (line.output_kind == OutputKind::frame) {
+        return write_output(line.output, frame.data(), frame.size());
+    }
+    pixfold::SourceBlock bitmap{};
+    pixfold::convert_to_bitmap(frame, bitmap);
+    return write_output(line.output, bitmap.data(), bitmap.size());
+}
