@@ -1,24 +1,121 @@
 #include "png_picture.hpp"
 
+#include <csetjmp>
 #include <cstring>
 
 #include <png.h>
 
+// libpng reports an error by longjmp back to the setjmp of the function that
+// called it. read_png below is that function: everything it owns lives in a
+// plain struct outside it (no object with a destructor in its frame, no local
+// changed after setjmp and read after the jump), so a jump skips nothing.
+//
+// libpng's simplified API would hide the jump, but the libpng of Debian 12
+// and of other current distributions decodes interlaced 16-bit pictures
+// wrongly through it (libpng issue 853), and it treats 16-bit samples as
+// linear light; the transforms below give the stored values in every case.
+
 namespace {
 
-// libpng's simplified API keeps its setjmp and longjmp inside itself and
-// reports a failure as a 0 return with the reason in image.message, so no
-// jump ever crosses this code.
-DecodedPng failed(const png_image& image)
+struct Reading {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t offset;
+    png_structp png;
+    png_infop info;
+    PngStatus status;
+    std::uint32_t width;
+    std::uint32_t height;
+    std::uint8_t* pixels;  // malloc'd; the caller's to free
+    char message[64];
+};
+
+Reading* reading_of(png_structp png) { return static_cast<Reading*>(png_get_error_ptr(png)); }
+
+[[noreturn]] void on_error(png_structp png, png_const_charp message)
 {
-    DecodedPng result;
-    // Reading from memory, a file that ends early runs out of data.
-    result.status = std::strstr(image.message, "beyond end of data") != nullptr ? PngStatus::truncated
-                                                                                 : PngStatus::damaged;
-    static_assert(sizeof image.message == std::tuple_size_v<decltype(result.detail)>);
-    std::memcpy(result.detail.data(), image.message, result.detail.size());
-    result.detail.back() = '\0';
-    return result;
+    Reading* reading = reading_of(png);
+    std::strncpy(reading->message, message, sizeof reading->message - 1);
+    reading->message[sizeof reading->message - 1] = '\0';
+    png_longjmp(png, 1);
+}
+
+// Warnings are about what libpng could mend or leave out (a bad CRC in an
+// ancillary chunk, say): nothing to tell.
+void on_warning(png_structp, png_const_charp) {}
+
+void read_from_memory(png_structp png, png_bytep into, png_size_t size)
+{
+    auto* reading = static_cast<Reading*>(png_get_io_ptr(png));
+    if (size > reading->size - reading->offset) {
+        reading->status = PngStatus::truncated;
+        png_error(png, "the file ends before the picture does");
+    }
+    std::memcpy(into, reading->data + reading->offset, size);
+    reading->offset += size;
+}
+
+bool beyond_limits(std::uint32_t width, std::uint32_t height)
+{
+    return width > pixfold::MAX_PICTURE_SIDE || height > pixfold::MAX_PICTURE_SIDE ||
+           std::uint64_t{width} * height > pixfold::MAX_PICTURE_PIXELS;
+}
+
+// Fills reading->pixels, or sets reading->status and returns false.
+bool read_png(Reading* reading)
+{
+    png_structp png = reading->png;
+    png_infop info = reading->info;
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        if (reading->status == PngStatus::ok) {
+            reading->status = PngStatus::damaged;
+        }
+        return false;
+    }
+    png_set_read_fn(png, reading, read_from_memory);
+    // Only the format's own bounds on the size: the limits are checked below,
+    // with a message that gives the size. Ancillary chunks are bounded in
+    // number and in size, so a file cannot make libpng hold much memory.
+    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+    png_set_chunk_cache_max(png, 1000);
+    png_set_chunk_malloc_max(png, 8u << 20);
+    png_read_info(png, info);
+    reading->width = png_get_image_width(png, info);
+    reading->height = png_get_image_height(png, info);
+    if (beyond_limits(reading->width, reading->height)) {
+        reading->status = PngStatus::too_large;
+        return false;
+    }
+
+    // Any colour type and depth to 8-bit RGBA of the stored values: palette
+    // entries and small grey samples expanded, the tRNS chunk made alpha,
+    // 16-bit samples cut to their high byte as browsers do, grey made RGB,
+    // opaque alpha added where there is none. No gamma or colour profile is
+    // applied.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const std::size_t stride = 4 * std::size_t{reading->width};
+    if (png_get_rowbytes(png, info) != stride) {
+        png_error(png, "unexpected row size after the transforms");
+    }
+    reading->pixels = static_cast<std::uint8_t*>(std::malloc(stride * reading->height));
+    if (reading->pixels == nullptr) {
+        reading->status = PngStatus::out_of_memory;
+        return false;
+    }
+    // Each pass of an interlaced picture sets its own pixels in the rows.
+    for (int pass = 0; pass < passes; ++pass) {
+        for (std::uint32_t y = 0; y < reading->height; ++y) {
+            png_read_row(png, reading->pixels + stride * y, nullptr);
+        }
+    }
+    // What follows the pixels (text, the end chunk) is not needed, and a
+    // picture whose end chunk is missing shows all the same.
+    return true;
 }
 
 }  // namespace
@@ -31,37 +128,27 @@ DecodedPng decode_png(std::span<const std::uint8_t> file)
         result.status = PngStatus::not_png;
         return result;
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    // On failure libpng has already freed what it held for the image.
-    if (png_image_begin_read_from_memory(&image, file.data(), file.size()) == 0) {
-        return failed(image);
-    }
-    result.width = image.width;
-    result.height = image.height;
-    const std::uint64_t pixel_count = std::uint64_t{image.width} * image.height;
-    if (image.width > pixfold::MAX_PICTURE_SIDE || image.height > pixfold::MAX_PICTURE_SIDE ||
-        pixel_count > pixfold::MAX_PICTURE_PIXELS) {
-        png_image_free(&image);
-        result.status = PngStatus::too_large;
-        return result;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    // Within the limits this is at most 1 GiB, which a 32-bit size holds.
-    const auto size = static_cast<std::size_t>(4 * pixel_count);
-    result.pixels.reset(static_cast<std::uint8_t*>(std::malloc(size)));
-    if (!result.pixels) {
-        png_image_free(&image);
+    Reading reading{};
+    reading.data = file.data();
+    reading.size = file.size();
+    reading.status = PngStatus::ok;
+    reading.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, on_error, on_warning);
+    reading.info = reading.png != nullptr ? png_create_info_struct(reading.png) : nullptr;
+    if (reading.info == nullptr) {
+        png_destroy_read_struct(&reading.png, nullptr, nullptr);
         result.status = PngStatus::out_of_memory;
         return result;
     }
-    // Row stride 0: rows packed top down. No background: alpha is kept.
-    if (png_image_finish_read(&image, nullptr, result.pixels.get(), 0, nullptr) == 0) {
-        DecodedPng refused = failed(image);
-        refused.width = result.width;
-        refused.height = result.height;
-        return refused;
+    const bool read = read_png(&reading);
+    png_destroy_read_struct(&reading.png, &reading.info, nullptr);
+    result.pixels.reset(reading.pixels);
+    result.width = reading.width;
+    result.height = reading.height;
+    result.status = read ? PngStatus::ok : reading.status;
+    static_assert(sizeof reading.message == std::tuple_size_v<decltype(result.detail)>);
+    std::memcpy(result.detail.data(), reading.message, sizeof reading.message);
+    if (!read) {
+        result.pixels.reset();
     }
-    result.status = PngStatus::ok;
     return result;
 }

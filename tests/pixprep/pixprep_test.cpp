@@ -1,0 +1,357 @@
+// pixprep as a process: every usage error, picture error and output error
+// with its exact messages, status and what is left in the folder; each option
+// giving the frame the library's preparation gives; the recipe test pictures
+// giving the frames they must.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "folder_snapshot.hpp"
+#include "pixfold/convert.hpp"
+#include "pixfold/lit_picture.hpp"
+#include "pixfold/prepare.hpp"
+#include "png_file.hpp"
+#include "png_picture.hpp"
+#include "png_writer.hpp"
+#include "run_command.hpp"
+#include "test_files.hpp"
+#include "test_pictures.hpp"
+
+namespace {
+
+using pixfold::Dithering;
+using pixfold::Fit;
+using pixfold::PrepareOptions;
+
+// A 300 x 100 picture with a gradient, hard shapes and a half-transparent
+// corner: wider than the frame's shape, so every fit differs, and shaded, so
+// every threshold and dithering method does.
+std::string fixture_picture()
+{
+    constexpr std::uint32_t WIDTH = 300;
+    constexpr std::uint32_t HEIGHT = 100;
+    std::vector<unsigned char> samples;
+    for (std::uint32_t y = 0; y < HEIGHT; ++y) {
+        for (std::uint32_t x = 0; x < WIDTH; ++x) {
+            auto level = static_cast<unsigned char>(255 * x / (WIDTH - 1));
+            if ((x / 20 + y / 20) % 4 == 0) {
+                level = 0;
+            }
+            const bool corner = x < 60 && y < 30;
+            samples.insert(samples.end(), {level, static_cast<unsigned char>(255 - level), level,
+                                           static_cast<unsigned char>(corner ? 100 : 255)});
+        }
+    }
+    return png_file(WIDTH, HEIGHT, PngColour::rgba, samples);
+}
+
+enum class Kind { frame, bitmap };
+
+// What the library makes of a PNG file: the frame, or the BMP showing it.
+std::string prepared(const std::string& file, const PrepareOptions& options, Kind kind)
+{
+    const DecodedPng png = decode_png({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
+    EXPECT_EQ(png.status, PngStatus::ok);
+    pixfold::LitPicture lit;
+    EXPECT_EQ(pixfold::prepare_picture(png.picture(), options, lit), pixfold::PrepareStatus::ok);
+    const pixfold::DisplayImage frame = pixfold::frame_of(lit);
+    if (kind == Kind::frame) {
+        return {frame.begin(), frame.end()};
+    }
+    pixfold::SourceBlock bitmap{};
+    pixfold::convert_to_bitmap(frame, bitmap);
+    return {bitmap.begin(), bitmap.end()};
+}
+
+CommandResult pixprep(const std::vector<std::string>& arguments)
+{
+    return run_command(own_program(PIXPREP_COMMAND) + arguments);
+}
+
+const std::string TRY = "Try 'pixprep --help' for more information.\n";
+
+// "$/" in an argument or a message stands for the work folder.
+std::string in_folder(std::string text, const WorkFolder& folder)
+{
+    for (std::size_t at; (at = text.find("$/")) != std::string::npos;) {
+        text.replace(at, 2, folder.path(""));
+    }
+    return text;
+}
+
+std::string cause(int error) { return std::strerror(error); }
+
+struct RunCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string standard_output;
+    std::string standard_error;
+    int exit_status;
+    // The file the run leaves holding picture.png prepared; every other file
+    // in the folder stays exactly as it was.
+    const char* written = nullptr;
+    Kind kind = Kind::frame;
+    PrepareOptions options = {};
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+void lay_out_fixtures(const WorkFolder& folder)
+{
+    const std::string picture = fixture_picture();
+    write_whole_file(folder.path("picture.png"), picture);
+    write_whole_file(folder.path("old.lcd"), std::string(5000, 'x'));
+    write_whole_file(folder.path("text.png"), "not a picture at all\n");
+    write_whole_file(folder.path("empty.png"), "");
+    write_whole_file(folder.path("cut.png"), picture.substr(0, picture.size() / 2));
+    std::string bad_crc = picture;
+    bad_crc[29] = static_cast<char>(bad_crc[29] ^ 1);
+    write_whole_file(folder.path("bad_crc.png"), bad_crc);
+    write_whole_file(folder.path("huge.png"), png_claiming_size(100000, 100000));
+    std::filesystem::create_directory(utf8_path(folder.path("folder")));
+    std::filesystem::create_directory(utf8_path(folder.path("folder.lcd")));
+}
+
+class PixprepRun : public testing::TestWithParam<RunCase> {};
+
+TEST_P(PixprepRun, DoesExactlyWhatItShould)
+{
+    const RunCase& c = GetParam();
+    const WorkFolder folder;
+    lay_out_fixtures(folder);
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) {
+        arguments.push_back(in_folder(argument, folder));
+    }
+    FolderSnapshot expected = snapshot(folder.path());
+    if (c.written != nullptr) {
+        expected[c.written] = prepared(expected.at("picture.png"), c.options, c.kind);
+    }
+    const CommandResult result = pixprep(arguments);
+    EXPECT_EQ(result.standard_output, c.standard_output);
+    EXPECT_EQ(result.standard_error, in_folder(c.standard_error, folder));
+    EXPECT_EQ(result.exit_status, c.exit_status);
+    EXPECT_EQ(snapshot(folder.path()), expected);
+}
+
+PrepareOptions inverted()
+{
+    PrepareOptions options;
+    options.tone.invert = true;
+    return options;
+}
+
+const RunCase RUN_CASES[] = {
+    {"NoArguments", {}, "", "pixprep: missing the picture and the output\n" + TRY, 2},
+    {"OnlyThePicture", {"$/picture.png"}, "", "pixprep: missing the output after '$/picture.png'\n" + TRY, 2},
+    {"ExtraOperand", {"$/picture.png", "$/new.lcd", "$/more"}, "", "pixprep: extra operand '$/more'\n" + TRY, 2},
+    {"UnknownLongOption", {"--colour", "$/picture.png", "$/new.lcd"}, "", "pixprep: unknown option '--colour'\n" + TRY, 2},
+    {"UnknownShortOption", {"-ix", "$/picture.png", "$/new.lcd"}, "", "pixprep: unknown option '-ix'\n" + TRY, 2},
+    {"ThresholdAbove255", {"--threshold=256", "$/picture.png", "$/new.lcd"}, "",
+     "pixprep: invalid threshold '256': give a whole number from 0 to 255\n" + TRY, 2},
+    {"ThresholdNegative", {"-t", "-1", "$/picture.png", "$/new.lcd"}, "",
+     "pixprep: invalid threshold '-1': give a whole number from 0 to 255\n" + TRY, 2},
+    {"ThresholdEmpty", {"--threshold=", "$/picture.png", "$/new.lcd"}, "",
+     "pixprep: invalid threshold '': give a whole number from 0 to 255\n" + TRY, 2},
+    {"ThresholdWithoutValue", {"$/picture.png", "$/new.lcd", "--threshold"}, "",
+     "pixprep: option '--threshold' needs a value\n" + TRY, 2},
+    {"UnknownDithering", {"--dither", "floyd", "$/picture.png", "$/new.lcd"}, "",
+     "pixprep: invalid dithering 'floyd': give none, floyd-steinberg, atkinson or bayer\n" + TRY, 2},
+    {"UnknownFit", {"--fit=crop", "$/picture.png", "$/new.lcd"}, "",
+     "pixprep: invalid fit 'crop': give stretch, fit or fill\n" + TRY, 2},
+    {"UnknownFormat", {"--format", "png", "$/picture.png", "$/new.lcd"}, "",
+     "pixprep: invalid format 'png': give bmp or lcd\n" + TRY, 2},
+    {"FlagWithAValue", {"--invert=yes", "$/picture.png", "$/new.lcd"}, "",
+     "pixprep: option '--invert=yes' takes no value\n" + TRY, 2},
+    {"OutputOfNoKnownKind", {"$/picture.png", "$/new.png"}, "",
+     "pixprep: $/new.png: cannot tell the output's kind from its name: end it in .bmp or .lcd, or give --format\n" + TRY, 2},
+    {"OutputWithoutExtension", {"$/picture.png", "$/new"}, "",
+     "pixprep: $/new: cannot tell the output's kind from its name: end it in .bmp or .lcd, or give --format\n" + TRY, 2},
+    {"UsageErrorBeforeReading", {"-t", "999", "$/absent.png", "$/new.lcd"}, "",
+     "pixprep: invalid threshold '999': give a whole number from 0 to 255\n" + TRY, 2},
+
+    {"WritesTheFrame", {"$/picture.png", "$/new.lcd"}, "", "", 0, "new.lcd"},
+    {"WritesTheBitmap", {"$/picture.png", "$/new.bmp"}, "", "", 0, "new.bmp", Kind::bitmap},
+    {"ExtensionInAnyCase", {"$/picture.png", "$/new.BMP"}, "", "", 0, "new.BMP", Kind::bitmap},
+    {"FormatOverridesTheName", {"--format=lcd", "$/picture.png", "$/new.bmp"}, "", "", 0, "new.bmp"},
+    {"FormatForAnyName", {"$/picture.png", "--format", "bmp", "$/new.out"}, "", "", 0, "new.out", Kind::bitmap},
+    {"ReplacesAnOlderOutput", {"$/picture.png", "$/old.lcd"}, "", "", 0, "old.lcd"},
+    {"SamePathInAndOut", {"--format=lcd", "$/picture.png", "$/picture.png"}, "", "", 0, "picture.png"},
+    {"OptionsAfterThePaths", {"$/picture.png", "$/new.lcd", "--invert"}, "", "", 0, "new.lcd", Kind::frame, inverted()},
+    {"DashDashEndsTheOptions", {"-i", "--", "$/picture.png", "$/new.lcd"}, "", "", 0, "new.lcd", Kind::frame, inverted()},
+
+    {"MissingPicture", {"$/absent.png", "$/old.lcd"}, "",
+     "pixprep: $/absent.png: cannot open: " + cause(ENOENT) + "\n", 1},
+    {"NotAPng", {"$/text.png", "$/old.lcd"}, "", "pixprep: $/text.png: not a PNG file\n", 3},
+    {"EmptyFile", {"$/empty.png", "$/new.lcd"}, "", "pixprep: $/empty.png: not a PNG file\n", 3},
+    {"TruncatedPng", {"$/cut.png", "$/old.lcd"}, "", "pixprep: $/cut.png: truncated PNG file\n", 3},
+    {"DamagedPng", {"$/bad_crc.png", "$/old.lcd"}, "", "pixprep: $/bad_crc.png: damaged PNG file: IHDR: CRC error\n", 3},
+    {"HugePicture", {"$/huge.png", "$/old.lcd"}, "",
+     "pixprep: $/huge.png: picture too large: 100000 x 100000 pixels, where pixprep takes at most 32768 a side "
+     "and 268435456 in all\n",
+     3},
+    {"OutputInMissingFolder", {"$/picture.png", "$/absent/new.lcd"}, "",
+     "pixprep: $/absent/new.lcd: cannot open for writing: " + cause(ENOENT) + "\n", 4},
+#ifndef _WIN32
+    {"PictureIsAFolder", {"$/folder", "$/new.lcd"}, "", "pixprep: $/folder: cannot read: " + cause(EISDIR) + "\n", 1},
+    {"OutputIsAFolder", {"$/picture.png", "$/folder.lcd"}, "",
+     "pixprep: $/folder.lcd: cannot open for writing: " + cause(EISDIR) + "\n", 4},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, PixprepRun, testing::ValuesIn(RUN_CASES),
+                         [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+TEST(Pixprep, AnswersHelpAndVersionOnStandardOutput)
+{
+    for (const char* help : {"--help", "-h"}) {
+        const CommandResult result = pixprep({help, "ignored.png"});
+        EXPECT_EQ(result.standard_output.rfind("Usage: pixprep [OPTION]... PICTURE.png OUTPUT\n", 0), 0u);
+        EXPECT_NE(result.standard_output.find("\n  -t, --threshold=N "), std::string::npos);
+        EXPECT_EQ(result.standard_error, "");
+        EXPECT_EQ(result.exit_status, 0);
+    }
+    const CommandResult version = pixprep({"--version"});
+    EXPECT_EQ(version.standard_output,
+              std::string("pixprep (pixfold) " PIXFOLD_VERSION "\nlibpng ") + png_get_libpng_ver(nullptr) + "\n");
+    EXPECT_EQ(version.standard_error, "");
+    EXPECT_EQ(version.exit_status, 0);
+}
+
+TEST(Pixprep, ReportsAFullDevice)
+{
+    std::FILE* device = std::fopen("/dev/full", "wb");
+    if (device == nullptr) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    (void)std::fclose(device);
+    const WorkFolder folder;
+    write_whole_file(folder.path("picture.png"), fixture_picture());
+    const CommandResult result = pixprep({"--format=lcd", folder.path("picture.png"), "/dev/full"});
+    EXPECT_EQ(result.standard_error, "pixprep: /dev/full: cannot write: " + cause(ENOSPC) + "\n");
+    EXPECT_EQ(result.exit_status, 4);
+}
+
+// Each option, as the command line spells it, against the settings the
+// library is given for it.
+struct OptionCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    PrepareOptions options;
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+
+PrepareOptions with(auto change)
+{
+    PrepareOptions options;
+    change(options);
+    return options;
+}
+
+const OptionCase OPTION_CASES[] = {
+    {"Threshold", {"--threshold", "100"}, with([](PrepareOptions& o) { o.tone.threshold = 100; })},
+    {"ThresholdAttached", {"--threshold=200"}, with([](PrepareOptions& o) { o.tone.threshold = 200; })},
+    {"ThresholdShort", {"-t", "60"}, with([](PrepareOptions& o) { o.tone.threshold = 60; })},
+    {"ThresholdShortAttached", {"-t0"}, with([](PrepareOptions& o) { o.tone.threshold = 0; })},
+    {"ThresholdTop", {"-t", "255"}, with([](PrepareOptions& o) { o.tone.threshold = 255; })},
+    {"LastThresholdWins", {"-t", "60", "--threshold=180"}, with([](PrepareOptions& o) { o.tone.threshold = 180; })},
+    {"FloydSteinberg", {"--dither", "floyd-steinberg"},
+     with([](PrepareOptions& o) { o.tone.dithering = Dithering::floyd_steinberg; })},
+    {"Atkinson", {"--dither=atkinson"}, with([](PrepareOptions& o) { o.tone.dithering = Dithering::atkinson; })},
+    {"Bayer", {"-d", "bayer"}, with([](PrepareOptions& o) { o.tone.dithering = Dithering::bayer; })},
+    {"DitheringWithThreshold", {"-d", "floyd-steinberg", "-t", "90"}, with([](PrepareOptions& o) {
+         o.tone.dithering = Dithering::floyd_steinberg;
+         o.tone.threshold = 90;
+     })},
+    {"FitInside", {"--fit", "fit"}, with([](PrepareOptions& o) { o.fit = Fit::fit; })},
+    {"Fill", {"--fit=fill"}, with([](PrepareOptions& o) { o.fit = Fit::fill; })},
+    {"Invert", {"--invert"}, with([](PrepareOptions& o) { o.tone.invert = true; })},
+    {"Rotate", {"--rotate-180"}, with([](PrepareOptions& o) { o.tone.rotate_180 = true; })},
+    {"Everything", {"-it", "90", "--dither=bayer", "--fit=fill", "--rotate-180"}, with([](PrepareOptions& o) {
+         o.tone = {90, Dithering::bayer, true, true};
+         o.fit = Fit::fill;
+     })},
+};
+
+class PixprepOption : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(PixprepOption, GivesTheFrameOfItsSettings)
+{
+    const OptionCase& c = GetParam();
+    const WorkFolder folder;
+    const std::string picture = fixture_picture();
+    write_whole_file(folder.path("picture.png"), picture);
+    const CommandResult result = pixprep(c.arguments + std::vector{folder.path("picture.png"), folder.path("out.lcd")});
+    ASSERT_EQ(result.standard_error, "");
+    ASSERT_EQ(result.exit_status, 0);
+    const std::string frame = read_whole_file(folder.path("out.lcd"));
+    EXPECT_EQ(frame, prepared(picture, c.options, Kind::frame));
+    // The picture is one on which every setting shows.
+    EXPECT_NE(frame, prepared(picture, {}, Kind::frame));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, PixprepOption, testing::ValuesIn(OPTION_CASES),
+                         [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
+
+// With the default settings, the pictures the README's recipes are checked on
+// give the frames they must, as a frame and as a BMP.
+TEST(Pixprep, GivesTheRecipePicturesTheirFrames)
+{
+    const WorkFolder folder;
+    for (const TestPicture& picture : test_pictures()) {
+        SCOPED_TRACE(picture.name);
+        const std::string path = folder.path(picture.name);
+        write_whole_file(path + ".png", png_file(picture.width, picture.height, picture.format, render(picture)));
+        ASSERT_EQ(pixprep({path + ".png", path + ".lcd"}).exit_status, 0);
+        ASSERT_EQ(pixprep({path + ".png", path + ".bmp"}).exit_status, 0);
+        const std::string frame = read_whole_file(path + ".lcd");
+        ASSERT_EQ(frame.size(), pixfold::DISPLAY_IMAGE_SIZE);
+
+        pixfold::SourceBlock bitmap{};
+        const std::string bitmap_file = read_whole_file(path + ".bmp");
+        ASSERT_EQ(bitmap_file.size(), bitmap.size());
+        std::copy(bitmap_file.begin(), bitmap_file.end(), bitmap.begin());
+        pixfold::DisplayImage display{};
+        pixfold::convert_to_pages(bitmap, display);
+        EXPECT_EQ(std::string(display.begin(), display.end()), frame) << "the BMP shows another frame";
+
+        std::copy(frame.begin(), frame.end(), display.begin());
+        const pixfold::LitPicture lit = pixfold::picture_of(display);
+        const std::string must = expected_frame(picture);
+        int wrong = 0;
+        for (std::size_t y = 0; y < pixfold::IMAGE_HEIGHT; ++y) {
+            for (std::size_t x = 0; x < pixfold::IMAGE_WIDTH; ++x) {
+                const char want = must[(pixfold::IMAGE_WIDTH + 1) * y + x];
+                if (want != '?' && (want == '#') != lit.lit(x, y) && ++wrong <= 5) {
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") should " << (want == '#' ? "" : "not ")
+                                  << "be lit";
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(Pixprep, ManualPageRendersWithoutWarnings)
+{
+    if (!HAS_POSIX_SHELL) {
+        GTEST_SKIP() << "mandoc is driven through a POSIX shell";
+    }
+    const CommandResult lint = run_command(shell_script("command -v mandoc >/dev/null || exit 127\n"
+                                                        "mandoc -T lint -W warning \"$1\"") +
+                                           std::vector<std::string>{MANUAL_PAGE});
+    if (lint.exit_status == 127) {
+        GTEST_SKIP() << "mandoc is not installed";
+    }
+    EXPECT_EQ(lint.standard_output + lint.standard_error, "");
+    EXPECT_EQ(lint.exit_status, 0);
+}
+
+}  // namespace
