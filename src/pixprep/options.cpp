@@ -1,5 +1,7 @@
 #include "options.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 
 namespace {
@@ -13,15 +15,15 @@ struct OptionName {
     Option option;
 };
 
-constexpr OptionName OPTIONS[] = {
-    {"threshold", 't', true, Option::threshold},
-    {"dither", 'd', true, Option::dither},
-    {"fit", '\0', true, Option::fit},
-    {"invert", 'i', false, Option::invert},
-    {"rotate-180", '\0', false, Option::rotate_180},
-    {"format", '\0', true, Option::format},
-    {"help", 'h', false, Option::help},
-    {"version", '\0', false, Option::version},
+constexpr std::array OPTIONS{
+    OptionName{"threshold", 't', true, Option::threshold},
+    OptionName{"dither", 'd', true, Option::dither},
+    OptionName{"fit", '\0', true, Option::fit},
+    OptionName{"invert", 'i', false, Option::invert},
+    OptionName{"rotate-180", '\0', false, Option::rotate_180},
+    OptionName{"format", '\0', true, Option::format},
+    OptionName{"help", 'h', false, Option::help},
+    OptionName{"version", '\0', false, Option::version},
 };
 
 // Options and their values are ASCII, whatever a native character is.
@@ -39,7 +41,7 @@ bool equals(const NativeChar* text, const char* word)
 
 // The long option that `text` (after "--", up to '=' or its end) names, or
 // null; `value` points past the '=' when there is one, else is null.
-const OptionName* long_option(const NativeChar* text, const NativeChar*& value)
+const OptionName* long_option_named(const NativeChar* text, const NativeChar*& value)
 {
     for (const OptionName& name : OPTIONS) {
         const char* word = name.long_name;
@@ -65,19 +67,17 @@ const OptionName* long_option(const NativeChar* text, const NativeChar*& value)
 
 const OptionName* short_option(NativeChar letter)
 {
-    for (const OptionName& name : OPTIONS) {
-        if (name.short_name != '\0' && native(name.short_name) == letter) {
-            return &name;
-        }
-    }
-    return nullptr;
+    const auto* name = std::find_if(OPTIONS.begin(), OPTIONS.end(), [letter](const OptionName& option) {
+        return option.short_name != '\0' && native(option.short_name) == letter;
+    });
+    return name != OPTIONS.end() ? name : nullptr;
 }
 
 // A decimal number from 0 to 255, digits only.
 bool read_threshold(const NativeChar* text, std::uint8_t& threshold)
 {
     unsigned value = 0;
-    if (*text == native('\0')) {
+    if (text == nullptr || *text == native('\0')) {
         return false;
     }
     for (; *text != native('\0'); ++text) {
@@ -99,32 +99,35 @@ struct Named {
     Value value;
 };
 
-constexpr Named<pixfold::Dithering> DITHERINGS[] = {
-    {"none", pixfold::Dithering::none},
-    {"floyd-steinberg", pixfold::Dithering::floyd_steinberg},
-    {"atkinson", pixfold::Dithering::atkinson},
-    {"bayer", pixfold::Dithering::bayer},
+constexpr std::array DITHERINGS{
+    Named<pixfold::Dithering>{"none", pixfold::Dithering::none},
+    Named<pixfold::Dithering>{"floyd-steinberg", pixfold::Dithering::floyd_steinberg},
+    Named<pixfold::Dithering>{"atkinson", pixfold::Dithering::atkinson},
+    Named<pixfold::Dithering>{"bayer", pixfold::Dithering::bayer},
 };
-constexpr Named<pixfold::Fit> FITS[] = {
-    {"stretch", pixfold::Fit::stretch},
-    {"fit", pixfold::Fit::fit},
-    {"fill", pixfold::Fit::fill},
+constexpr std::array FITS{
+    Named<pixfold::Fit>{"stretch", pixfold::Fit::stretch},
+    Named<pixfold::Fit>{"fit", pixfold::Fit::fit},
+    Named<pixfold::Fit>{"fill", pixfold::Fit::fill},
 };
-constexpr Named<OutputKind> FORMATS[] = {
-    {"bmp", OutputKind::bitmap},
-    {"lcd", OutputKind::frame},
+constexpr std::array FORMATS{
+    Named<OutputKind>{"bmp", OutputKind::bitmap},
+    Named<OutputKind>{"lcd", OutputKind::frame},
 };
 
 template <typename Value, std::size_t N>
-bool read_name(const NativeChar* text, const Named<Value> (&names)[N], Value& value)
+bool read_name(const NativeChar* text, const std::array<Named<Value>, N>& names, Value& value)
 {
-    for (const Named<Value>& named : names) {
-        if (equals(text, named.name)) {
-            value = named.value;
-            return true;
-        }
+    if (text == nullptr) {
+        return false;
     }
-    return false;
+    const auto* named =
+        std::find_if(names.begin(), names.end(), [text](const Named<Value>& name) { return equals(text, name.name); });
+    if (named == names.end()) {
+        return false;
+    }
+    value = named->value;
+    return true;
 }
 
 char lower_ascii(NativeChar c)
@@ -162,14 +165,6 @@ bool kind_of_name(const NativeChar* path, OutputKind& kind)
     return false;
 }
 
-CommandLine refused(const char* before, const NativeChar* argument, const char* after)
-{
-    CommandLine line;
-    line.request = Request::usage_error;
-    line.error = {before, argument, after};
-    return line;
-}
-
 // Sets what the option asks for; false when its value is not one it takes.
 bool apply(Option option, const NativeChar* value, CommandLine& line, bool& format_given)
 {
@@ -187,102 +182,139 @@ bool apply(Option option, const NativeChar* value, CommandLine& line, bool& form
     return false;
 }
 
-// The complaint about a value `option` does not take.
+// The command line refused for a value `option` does not take.
 CommandLine bad_value(Option option, const NativeChar* value)
 {
-    switch (option) {
-    case Option::threshold: return refused("invalid threshold '", value, "': give a whole number from 0 to 255");
-    case Option::dither:
-        return refused("invalid dithering '", value, "': give none, floyd-steinberg, atkinson or bayer");
-    case Option::fit: return refused("invalid fit '", value, "': give stretch, fit or fill");
-    default: return refused("invalid format '", value, "': give bmp or lcd");
-    }
-}
-
-}  // namespace
-
-CommandLine read_command_line(int argc, const NativeChar* const argv[])
-{
     CommandLine line;
-    bool format_given = false;
-    const NativeChar* operands[3] = {};
-    int operand_count = 0;
-    bool options_ended = false;
-
-    // Applies one option; its value is `attached` or else the next argument.
-    auto take = [&](const OptionName& name, const NativeChar* attached, const NativeChar* given, int& index) -> bool {
-        const NativeChar* value = attached;
-        if (name.takes_value && value == nullptr) {
-            if (index + 1 >= argc) {
-                line = refused("option '", given, "' needs a value");
-                return false;
-            }
-            value = argv[++index];
-        }
-        if (!apply(name.option, value, line, format_given)) {
-            line = bad_value(name.option, value);
-            return false;
-        }
-        return true;
-    };
-
-    for (int index = 1; index < argc; ++index) {
-        const NativeChar* argument = argv[index];
-        const bool is_option = !options_ended && argument[0] == native('-') && argument[1] != native('\0');
-        if (!is_option) {
-            if (operand_count == 2) {
-                return refused("extra operand '", argument, "'");
-            }
-            operands[operand_count++] = argument;
-            continue;
-        }
-        if (argument[1] == native('-')) {
-            if (argument[2] == native('\0')) {
-                options_ended = true;
-                continue;
-            }
-            const NativeChar* value = nullptr;
-            const OptionName* name = long_option(argument + 2, value);
-            if (name == nullptr) {
-                return refused("unknown option '", argument, "'");
-            }
-            if (!name->takes_value && value != nullptr) {
-                return refused("option '", argument, "' takes no value");
-            }
-            if (!take(*name, value, argument, index)) {
-                return line;
-            }
-        } else {
-            for (const NativeChar* letter = argument + 1; *letter != native('\0'); ++letter) {
-                const OptionName* name = short_option(*letter);
-                if (name == nullptr) {
-                    return refused("unknown option '", argument, "'");
-                }
-                const NativeChar* rest = letter[1] != native('\0') ? letter + 1 : nullptr;
-                if (!take(*name, name->takes_value ? rest : nullptr, argument, index)) {
-                    return line;
-                }
-                if (name->takes_value || line.request != Request::prepare) {
-                    break;
-                }
-            }
-        }
-        if (line.request != Request::prepare) {
-            return line;
-        }
-    }
-
-    if (operand_count == 0) {
-        return refused("missing the picture and the output", nullptr, "");
-    }
-    if (operand_count == 1) {
-        return refused("missing the output after '", operands[0], "'");
-    }
-    line.picture = operands[0];
-    line.output = operands[1];
-    if (!format_given && !kind_of_name(line.output, line.output_kind)) {
-        return refused("", line.output,
-                       ": cannot tell the output's kind from its name: end it in .bmp or .lcd, or give --format");
+    line.request = Request::usage_error;
+    switch (option) {
+    case Option::threshold: line.error = {"invalid threshold '", value, "': give a whole number from 0 to 255"}; break;
+    case Option::dither:
+        line.error = {"invalid dithering '", value, "': give none, floyd-steinberg, atkinson or bayer"};
+        break;
+    case Option::fit: line.error = {"invalid fit '", value, "': give stretch, fit or fill"}; break;
+    default: line.error = {"invalid format '", value, "': give bmp or lcd"};
     }
     return line;
 }
+
+// One pass over the arguments, GNU getopt_long's way without its
+// permutation state: options anywhere, "--" ending them.
+class Reader {
+public:
+    explicit Reader(std::span<const NativeChar* const> arguments) : arguments_(arguments) {}
+
+    CommandLine read()
+    {
+        for (next_ = 0; next_ < arguments_.size() && line_.request == Request::prepare;) {
+            const NativeChar* argument = arguments_[next_++];
+            const bool is_option = !options_ended_ && argument[0] == native('-') && argument[1] != native('\0');
+            if (!is_option) {
+                operand(argument);
+            } else if (argument[1] != native('-')) {
+                short_options(argument);
+            } else if (argument[2] == native('\0')) {
+                options_ended_ = true;
+            } else {
+                long_option(argument);
+            }
+        }
+        if (line_.request == Request::prepare) {
+            check_operands();
+        }
+        return line_;
+    }
+
+private:
+    void refuse(const char* before, const NativeChar* argument, const char* after)
+    {
+        line_.request = Request::usage_error;
+        line_.error = {before, argument, after};
+    }
+
+    void operand(const NativeChar* argument)
+    {
+        if (operand_count_ == operands_.size()) {
+            refuse("extra operand '", argument, "'");
+            return;
+        }
+        operands_.at(operand_count_++) = argument;
+    }
+
+    // Applies one option; its value is `attached` or else the next argument.
+    void take(const OptionName& name, const NativeChar* attached, const NativeChar* given)
+    {
+        const NativeChar* value = attached;
+        if (name.takes_value && value == nullptr) {
+            if (next_ == arguments_.size()) {
+                refuse("option '", given, "' needs a value");
+                return;
+            }
+            value = arguments_[next_++];
+        }
+        if (!apply(name.option, value, line_, format_given_)) {
+            line_ = bad_value(name.option, value);
+        }
+    }
+
+    void long_option(const NativeChar* argument)
+    {
+        const NativeChar* value = nullptr;
+        const OptionName* name = long_option_named(argument + 2, value);
+        if (name == nullptr) {
+            refuse("unknown option '", argument, "'");
+        } else if (!name->takes_value && value != nullptr) {
+            refuse("option '", argument, "' takes no value");
+        } else {
+            take(*name, value, argument);
+        }
+    }
+
+    // Flags bundled, the last letter perhaps one that takes a value, attached
+    // or as the next argument.
+    void short_options(const NativeChar* argument)
+    {
+        for (const NativeChar* letter = argument + 1; *letter != native('\0'); ++letter) {
+            const OptionName* name = short_option(*letter);
+            if (name == nullptr) {
+                refuse("unknown option '", argument, "'");
+                return;
+            }
+            const NativeChar* rest = letter[1] != native('\0') ? letter + 1 : nullptr;
+            take(*name, name->takes_value ? rest : nullptr, argument);
+            if (name->takes_value || line_.request != Request::prepare) {
+                return;
+            }
+        }
+    }
+
+    void check_operands()
+    {
+        if (operand_count_ == 0) {
+            refuse("missing the picture and the output", nullptr, "");
+            return;
+        }
+        if (operand_count_ == 1) {
+            refuse("missing the output after '", operands_[0], "'");
+            return;
+        }
+        line_.picture = operands_[0];
+        line_.output = operands_[1];
+        if (!format_given_ && !kind_of_name(line_.output, line_.output_kind)) {
+            refuse("", line_.output,
+                   ": cannot tell the output's kind from its name: end it in .bmp or .lcd, or give --format");
+        }
+    }
+
+    std::span<const NativeChar* const> arguments_;
+    std::size_t next_ = 0;
+    CommandLine line_;
+    bool format_given_ = false;
+    bool options_ended_ = false;
+    std::array<const NativeChar*, 2> operands_{};
+    std::size_t operand_count_ = 0;
+};
+
+}  // namespace
+
+CommandLine read_command_line(std::span<const NativeChar* const> arguments) { return Reader(arguments).read(); }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "pixfold/prepare.hpp"
 #include "platform.hpp"
@@ -40,8 +41,8 @@ struct CommandLine {
     UsageError error;  // for Request::usage_error
 };
 
-// Reads argv[1] to argv[argc - 1]. --help and --version answer at once, as
+// Reads the arguments after the program's name. --help and --version answer at once, as
 // they are met. The output's kind is --format's, or else told by the output's
 // name ending in .bmp or .lcd (any case); a name ending otherwise, with no
 // --format, is a usage error.
-CommandLine read_command_line(int argc, const NativeChar* const argv[]);
+CommandLine read_command_line(std::span<const NativeChar* const> arguments);

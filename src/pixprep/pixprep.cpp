@@ -5,12 +5,14 @@
 // picture preparation and its settings. The output is opened only after the
 // picture has been read and prepared, so a picture that cannot be read leaves
 // the output path untouched and both paths may name the same file.
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <utility>
 
 #include <png.h>
 
@@ -53,20 +55,47 @@ Exit status: 0 written, 1 the picture cannot be read, 2 wrong usage,\n\
 3 not a PNG picture pixprep takes, 4 the output cannot be written.\n\
 See pixprep(1) for the limits and the details.\n";
 
+void put(const char* text) { (void)std::fputs(text, stderr); }
+
+void put(std::uint64_t number)
+{
+    std::array<char, 24> digits{};
+    auto* const end = std::to_chars(digits.data(), digits.data() + digits.size() - 1, number).ptr;
+    *end = '\0';
+    put(digits.data());
+}
+
 // pixprep: <path>: <cause...>, one line on standard error.
 void complain(const NativeChar* path, const char* cause, const char* detail = "")
 {
-    (void)std::fputs("pixprep: ", stderr);
+    put("pixprep: ");
     put_native(path, stderr);
-    (void)std::fprintf(stderr, ": %s%s\n", cause, detail);
+    put(": ");
+    put(cause);
+    put(detail);
+    put("\n");
 }
 
 // The whole file, or a complaint and the status to end with.
 struct FileContent {
-    std::unique_ptr<std::uint8_t[], FreeMemory> bytes;
+    Bytes bytes;
     std::size_t size = 0;
     Status status = WRITTEN;
 };
+
+// Makes room for at least one more byte, doubling; false when it cannot.
+bool grow(FileContent& content)
+{
+    Bytes larger(content.bytes.empty() ? std::size_t{1} << 16 : 2 * content.bytes.size());
+    if (larger.empty()) {
+        return false;
+    }
+    if (content.size != 0) {
+        std::memcpy(larger.data(), content.bytes.data(), content.size);
+    }
+    content.bytes = std::move(larger);
+    return true;
+}
 
 FileContent read_picture_file(const NativeChar* path)
 {
@@ -77,26 +106,20 @@ FileContent read_picture_file(const NativeChar* path)
         content.status = CANNOT_READ;
         return content;
     }
-    std::size_t capacity = 0;
     for (;;) {
-        if (content.size == capacity) {
-            if (capacity > MAX_PNG_FILE_SIZE) {
+        if (content.size == content.bytes.size()) {
+            if (content.size > MAX_PNG_FILE_SIZE) {
                 complain(path, "file too large: a PNG file pixprep reads holds at most 1 GiB");
                 content.status = NOT_TAKEN;
                 break;
             }
-            const std::size_t grown = capacity == 0 ? std::size_t{1} << 16 : capacity * 2;
-            auto* bytes = static_cast<std::uint8_t*>(std::realloc(content.bytes.get(), grown));
-            if (bytes == nullptr) {
+            if (!grow(content)) {
                 complain(path, "not enough memory to read the file");
                 content.status = CANNOT_READ;
                 break;
             }
-            (void)content.bytes.release();
-            content.bytes.reset(bytes);
-            capacity = grown;
         }
-        content.size += std::fread(content.bytes.get() + content.size, 1, capacity - content.size, input);
+        content.size += std::fread(content.bytes.data() + content.size, 1, content.bytes.size() - content.size, input);
         if (std::ferror(input) != 0) {
             complain(path, "cannot read: ", std::strerror(errno));
             content.status = CANNOT_READ;
@@ -113,23 +136,25 @@ FileContent read_picture_file(const NativeChar* path)
 // The picture's pixels, or a complaint and the status to end with.
 Status decode(const NativeChar* path, const FileContent& file, DecodedPng& png)
 {
-    png = decode_png({file.bytes.get(), file.size});
+    png = decode_png({file.bytes.data(), file.size});
     switch (png.status) {
     case PngStatus::ok: return WRITTEN;
     case PngStatus::not_png: complain(path, "not a PNG file"); return NOT_TAKEN;
     case PngStatus::truncated: complain(path, "truncated PNG file"); return NOT_TAKEN;
     case PngStatus::damaged: complain(path, "damaged PNG file: ", png.detail.data()); return NOT_TAKEN;
-    case PngStatus::too_large: {
-        (void)std::fputs("pixprep: ", stderr);
+    case PngStatus::too_large:
+        put("pixprep: ");
         put_native(path, stderr);
-        (void)std::fprintf(stderr,
-                           ": picture too large: %lu x %lu pixels, where pixprep takes at most %lu a side "
-                           "and %llu in all\n",
-                           static_cast<unsigned long>(png.width), static_cast<unsigned long>(png.height),
-                           static_cast<unsigned long>(pixfold::MAX_PICTURE_SIDE),
-                           static_cast<unsigned long long>(pixfold::MAX_PICTURE_PIXELS));
+        put(": picture too large: ");
+        put(png.width);
+        put(" x ");
+        put(png.height);
+        put(" pixels, where pixprep takes at most ");
+        put(pixfold::MAX_PICTURE_SIDE);
+        put(" a side and ");
+        put(pixfold::MAX_PICTURE_PIXELS);
+        put(" in all\n");
         return NOT_TAKEN;
-    }
     case PngStatus::out_of_memory: complain(path, "not enough memory for its pixels"); return CANNOT_READ;
     }
     return NOT_TAKEN;
@@ -155,11 +180,13 @@ Status write_output(const NativeChar* path, const unsigned char* bytes, std::siz
 
 void report_usage_error(const UsageError& error)
 {
-    (void)std::fprintf(stderr, "pixprep: %s", error.before);
+    put("pixprep: ");
+    put(error.before);
     if (error.argument != nullptr) {
         put_native(error.argument, stderr);
     }
-    (void)std::fprintf(stderr, "%s\nTry 'pixprep --help' for more information.\n", error.after);
+    put(error.after);
+    put("\nTry 'pixprep --help' for more information.\n");
 }
 
 }  // namespace
@@ -167,11 +194,13 @@ void report_usage_error(const UsageError& error)
 int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
 {
     prepare_standard_streams();
-    const CommandLine line = read_command_line(argc, argv);
+    const CommandLine line = read_command_line({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)});
     switch (line.request) {
     case Request::help: (void)std::fputs(HELP, stdout); return WRITTEN;
     case Request::version:
-        (void)std::printf("pixprep (pixfold) %s\nlibpng %s\n", PIXFOLD_VERSION, png_get_libpng_ver(nullptr));
+        (void)std::fputs("pixprep (pixfold) " PIXFOLD_VERSION "\nlibpng ", stdout);
+        (void)std::fputs(png_get_libpng_ver(nullptr), stdout);
+        (void)std::fputs("\n", stdout);
         return WRITTEN;
     case Request::usage_error: report_usage_error(line.error); return USAGE;
     case Request::prepare: break;
@@ -189,11 +218,11 @@ int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
     }
     pixfold::LitPicture lit;
     // Cannot fail: the decoder took only pictures within the preparation's limits.
-    if (pixfold::prepare_picture(png.picture(), line.preparation, lit) != pixfold::PrepareStatus::ok) {
+    if (pixfold::prepare_picture(rgba_picture(png), line.preparation, lit) != pixfold::PrepareStatus::ok) {
         complain(line.picture, "the picture cannot be prepared");
         return NOT_TAKEN;
     }
-    png.pixels.reset();
+    png.pixels = Bytes();
 
     const pixfold::DisplayImage frame = pixfold::frame_of(lit);
     if (line.output_kind == OutputKind::frame) {

@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <utility>
 
 #include <png.h>
 
@@ -26,8 +27,8 @@ struct Reading {
     PngStatus status;
     std::uint32_t width;
     std::uint32_t height;
-    std::uint8_t* pixels;  // malloc'd; the caller's to free
-    char message[64];
+    Bytes pixels;
+    std::array<char, 64> message;
 };
 
 Reading* reading_of(png_structp png) { return static_cast<Reading*>(png_get_error_ptr(png)); }
@@ -35,14 +36,14 @@ Reading* reading_of(png_structp png) { return static_cast<Reading*>(png_get_erro
 [[noreturn]] void on_error(png_structp png, png_const_charp message)
 {
     Reading* reading = reading_of(png);
-    std::strncpy(reading->message, message, sizeof reading->message - 1);
-    reading->message[sizeof reading->message - 1] = '\0';
+    std::strncpy(reading->message.data(), message, reading->message.size() - 1);
+    reading->message.back() = '\0';
     png_longjmp(png, 1);
 }
 
 // Warnings are about what libpng could mend or leave out (a bad CRC in an
 // ancillary chunk, say): nothing to tell.
-void on_warning(png_structp, png_const_charp) {}
+void on_warning(png_structp /*png*/, png_const_charp /*message*/) {}
 
 void read_from_memory(png_structp png, png_bytep into, png_size_t size)
 {
@@ -66,6 +67,7 @@ bool read_png(Reading* reading)
 {
     png_structp png = reading->png;
     png_infop info = reading->info;
+    // NOLINTNEXTLINE(cert-err52-cpp): libpng reports its errors only by longjmp
     if (setjmp(png_jmpbuf(png)) != 0) {
         if (reading->status == PngStatus::ok) {
             reading->status = PngStatus::damaged;
@@ -78,7 +80,7 @@ bool read_png(Reading* reading)
     // number and in size, so a file cannot make libpng hold much memory.
     png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
     png_set_chunk_cache_max(png, 1000);
-    png_set_chunk_malloc_max(png, 8u << 20);
+    png_set_chunk_malloc_max(png, 8U << 20);
     png_read_info(png, info);
     reading->width = png_get_image_width(png, info);
     reading->height = png_get_image_height(png, info);
@@ -102,15 +104,15 @@ bool read_png(Reading* reading)
     if (png_get_rowbytes(png, info) != stride) {
         png_error(png, "unexpected row size after the transforms");
     }
-    reading->pixels = static_cast<std::uint8_t*>(std::malloc(stride * reading->height));
-    if (reading->pixels == nullptr) {
+    reading->pixels = Bytes(stride * reading->height);
+    if (reading->pixels.empty()) {
         reading->status = PngStatus::out_of_memory;
         return false;
     }
     // Each pass of an interlaced picture sets its own pixels in the rows.
     for (int pass = 0; pass < passes; ++pass) {
         for (std::uint32_t y = 0; y < reading->height; ++y) {
-            png_read_row(png, reading->pixels + stride * y, nullptr);
+            png_read_row(png, reading->pixels.data() + stride * y, nullptr);
         }
     }
     // What follows the pixels (text, the end chunk) is not needed, and a
@@ -141,14 +143,12 @@ DecodedPng decode_png(std::span<const std::uint8_t> file)
     }
     const bool read = read_png(&reading);
     png_destroy_read_struct(&reading.png, &reading.info, nullptr);
-    result.pixels.reset(reading.pixels);
+    result.status = read ? PngStatus::ok : reading.status;
     result.width = reading.width;
     result.height = reading.height;
-    result.status = read ? PngStatus::ok : reading.status;
-    static_assert(sizeof reading.message == std::tuple_size_v<decltype(result.detail)>);
-    std::memcpy(result.detail.data(), reading.message, sizeof reading.message);
-    if (!read) {
-        result.pixels.reset();
+    result.detail = reading.message;
+    if (read) {
+        result.pixels = std::move(reading.pixels);
     }
     return result;
 }

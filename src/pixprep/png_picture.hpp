@@ -13,9 +13,10 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
+#include <cstddef>
+#include <new>
 #include <span>
+#include <utility>
 
 #include "pixfold/prepare.hpp"
 
@@ -32,18 +33,40 @@ enum class PngStatus : std::uint8_t {
     out_of_memory,  // the pixels did not fit in memory
 };
 
-struct FreeMemory {
-    void operator()(void* memory) const { std::free(memory); }
+// Bytes on the heap, taken without exceptions: an allocation that fails
+// leaves it empty, for the caller to report.
+class Bytes {
+public:
+    Bytes() = default;
+    explicit Bytes(std::size_t size) : data_(new (std::nothrow) std::uint8_t[size]), size_(data_ != nullptr ? size : 0) {}
+    ~Bytes() { delete[] data_; }
+    Bytes(Bytes&& other) noexcept : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    Bytes& operator=(Bytes&& other) noexcept
+    {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        return *this;
+    }
+    Bytes(const Bytes&) = delete;
+    Bytes& operator=(const Bytes&) = delete;
+
+    [[nodiscard]] bool empty() const { return data_ == nullptr; }
+    [[nodiscard]] std::uint8_t* data() const { return data_; }
+    [[nodiscard]] std::size_t size() const { return size_; }
+
+private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
 };
 
 struct DecodedPng {
     PngStatus status = PngStatus::damaged;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::unique_ptr<std::uint8_t[], FreeMemory> pixels;  // 4 * width * height bytes when ok
+    Bytes pixels;                   // 4 * width * height bytes when ok
     std::array<char, 64> detail{};  // libpng's own words when damaged, NUL-terminated
-
-    [[nodiscard]] pixfold::RgbaPicture picture() const { return {pixels.get(), width, height}; }
 };
+
+inline pixfold::RgbaPicture rgba_picture(const DecodedPng& png) { return {png.pixels.data(), png.width, png.height}; }
 
 DecodedPng decode_png(std::span<const std::uint8_t> file);

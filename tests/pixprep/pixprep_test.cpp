@@ -59,7 +59,7 @@ std::string prepared(const std::string& file, const PrepareOptions& options, Kin
     const DecodedPng png = decode_png({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
     EXPECT_EQ(png.status, PngStatus::ok);
     pixfold::LitPicture lit;
-    EXPECT_EQ(pixfold::prepare_picture(png.picture(), options, lit), pixfold::PrepareStatus::ok);
+    EXPECT_EQ(pixfold::prepare_picture(rgba_picture(png), options, lit), pixfold::PrepareStatus::ok);
     const pixfold::DisplayImage frame = pixfold::frame_of(lit);
     if (kind == Kind::frame) {
         return {frame.begin(), frame.end()};

@@ -117,7 +117,7 @@ TEST_P(EveryLayout, DecodesToTheColoursItStores)
     ASSERT_EQ(png.width, WIDTH);
     ASSERT_EQ(png.height, HEIGHT);
     for (std::size_t pixel = 0; pixel < WIDTH * HEIGHT; ++pixel) {
-        const std::uint8_t* got = png.pixels.get() + 4 * pixel;
+        const std::uint8_t* got = png.pixels.data() + 4 * pixel;
         const std::uint8_t* want = f.rgba.data() + 4 * pixel;
         EXPECT_EQ(got[3], want[3]) << "alpha of pixel " << pixel;
         // Where nothing shows, the colour does not matter.
@@ -218,7 +218,7 @@ TEST(PngDecoding, RefusesPicturesBeyondTheLimitsBeforeTakingTheirMemory)
         EXPECT_EQ(png.status, PngStatus::too_large) << size.width << " x " << size.height;
         EXPECT_EQ(png.width, size.width);
         EXPECT_EQ(png.height, size.height);
-        EXPECT_EQ(png.pixels, nullptr);
+        EXPECT_TRUE(png.pixels.empty());
     }
 }
 
@@ -230,8 +230,8 @@ TEST(PngDecoding, TakesAPictureAsWideAsTheLimit)
     }
     const DecodedPng png = decode(write_png({PNG_COLOR_TYPE_GRAY, 1, PLAIN}, content));
     ASSERT_EQ(png.status, PngStatus::ok) << png.detail.data();
-    EXPECT_EQ(png.pixels[4 * 1], 255);
-    EXPECT_EQ(png.pixels[4 * (content.width - 2)], 0);
+    EXPECT_EQ(png.pixels.data()[4 * 1], 255);
+    EXPECT_EQ(png.pixels.data()[4 * (content.width - 2)], 0);
 }
 
 }  // namespace
