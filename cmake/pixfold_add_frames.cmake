@@ -35,22 +35,6 @@ set(PIXFOLD_FRAMES_EMBED AUTO CACHE STRING
     "How pixfold_add_frames() puts frames into a library: AUTO, INCBIN (GNU assembler) or C (any compiler)")
 set_property(CACHE PIXFOLD_FRAMES_EMBED PROPERTY STRINGS AUTO INCBIN C)
 
-# The program that converts the pictures of one call; a later picture
-# preparation step takes its options from the same place.
-if(NOT DEFINED PIXFOLD_FRAMES_COMMAND)
-    set(PIXFOLD_FRAMES_COMMAND "$<TARGET_FILE:pixfold::frames>")
-endif()
-
-# Words a C or C++ compiler would not take as the array's name.
-set(_PIXFOLD_KEYWORDS
-    alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t char16_t char32_t
-    class co_await co_return co_yield compl concept const const_cast consteval constexpr constinit continue
-    decltype default delete do double dynamic_cast else enum explicit export extern false float for friend
-    goto if inline int long mutable namespace new noexcept not not_eq nullptr operator or or_eq private
-    protected public register reinterpret_cast requires restrict return short signed sizeof static
-    static_assert static_cast struct switch template this thread_local throw true try typedef typeid typename
-    typeof typeof_unqual union unsigned using virtual void volatile wchar_t while xor xor_eq main)
-
 function(pixfold_add_frames name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "PROGMEM" "ALIGN;SECTION" "PICTURES")
     set(call "pixfold_add_frames(${name})")
@@ -184,10 +168,15 @@ extern const unsigned char ${name}[${prefix}_COUNT][2048];
     endif()
     _pixfold_write_if_changed("${folder}/${name}.c" "${head}${source}")
 
-    cmake_path(RELATIVE_PATH folder BASE_DIRECTORY "${CMAKE_BINARY_DIR}" OUTPUT_VARIABLE shown)
+    # The program that converts the pictures; a later picture preparation
+    # step may take its place, with the options of each picture in the list.
+    set(command "$<TARGET_FILE:pixfold::frames>")
+    if(DEFINED PIXFOLD_FRAMES_COMMAND)
+        set(command "${PIXFOLD_FRAMES_COMMAND}")
+    endif()
     add_custom_command(
         OUTPUT "${frames}"
-        COMMAND ${PIXFOLD_FRAMES_COMMAND} ${format} "${list_file}" "${frames}"
+        COMMAND ${command} ${format} "${list_file}" "${frames}"
         DEPENDS ${dependencies} "${list_file}" pixfold::frames
         COMMENT "pixfold_add_frames(${name}): converting ${count} pictures"
         VERBATIM)
@@ -201,11 +190,19 @@ endfunction()
 
 # The array's name becomes a C identifier, upper-cased the prefix of macros.
 function(_pixfold_check_identifier call name)
+    # Words a C or C++ compiler would not take as the array's name.
+    set(keywords
+        alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t char16_t char32_t
+        class co_await co_return co_yield compl concept const const_cast consteval constexpr constinit continue
+        decltype default delete do double dynamic_cast else enum explicit export extern false float for friend
+        goto if inline int long mutable namespace new noexcept not not_eq nullptr operator or or_eq private
+        protected public register reinterpret_cast requires restrict return short signed sizeof static
+        static_assert static_cast struct switch template this thread_local throw true try typedef typeid typename
+        typeof typeof_unqual union unsigned using virtual void volatile wchar_t while xor xor_eq main)
     if(NOT name MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
         message(FATAL_ERROR "${call}: \"${name}\" is not a C identifier; it names the array")
     endif()
-    string(TOLOWER "${name}" lower)
-    if(lower IN_LIST _PIXFOLD_KEYWORDS)
+    if(name IN_LIST keywords)
         message(FATAL_ERROR "${call}: \"${name}\" is a C or C++ keyword or names main(); "
                             "choose another name for the array")
     endif()
