@@ -100,12 +100,11 @@ LitPicture light_picture(const GreyPicture& grey, const ToneOptions& tone)
         bayer_picture(source, lit);
         break;
     case Dithering::floyd_steinberg:
-    case Dithering::atkinson: {
-        const DiffusionKernel& kernel =
-            tone.dithering == Dithering::atkinson ? ATKINSON : FLOYD_STEINBERG;
-        diffuse_error(kernel, [&](std::size_t x, std::size_t y) { return source.toned(x, y); }, lit);
+        diffuse_error<FLOYD_STEINBERG>(source, lit);
         break;
-    }
+    case Dithering::atkinson:
+        diffuse_error<ATKINSON>(source, lit);
+        break;
     }
     if (tone.invert) {
         for (std::size_t y = 0; y < IMAGE_HEIGHT; ++y) {
