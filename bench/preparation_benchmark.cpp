@@ -22,7 +22,7 @@ struct Picture {
 Picture photo(std::uint32_t width, std::uint32_t height)
 {
     std::mt19937 generator(1);
-    std::uniform_int_distribution<int> noise(0, 31);
+    std::uniform_int_distribution<std::uint32_t> noise(0, 31);
     Picture picture{std::vector<std::uint8_t>(4 * std::size_t{width} * height), {}};
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {

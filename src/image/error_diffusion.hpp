@@ -47,6 +47,9 @@ inline constexpr DiffusionKernel ATKINSON{
 
 // `source.toned(x, y)` gives the level to dither at frame pixel (x, y). The kernel
 // is a constant, so that its loop unrolls.
+// The rows of errors are indexed by frame coordinates, those of the taps
+// kept inside the frame.
+// NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index)
 template <const DiffusionKernel& kernel, typename ToneSource>
 void diffuse_error(const ToneSource& source, LitPicture& lit)
 {
@@ -81,5 +84,6 @@ void diffuse_error(const ToneSource& source, LitPicture& lit)
         here.fill(0);
     }
 }
+// NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
 
 }  // namespace pixfold

@@ -35,11 +35,16 @@ constexpr std::int32_t tone_curve(std::int32_t level, std::int32_t threshold)
 }
 
 // The classic recursive 8 x 8 Bayer index matrix, 0..63.
-constexpr std::uint8_t BAYER[8][8] = {
-    {0, 32, 8, 40, 2, 34, 10, 42},     {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
-    {60, 28, 52, 20, 62, 30, 54, 22},  {3, 35, 11, 43, 1, 33, 9, 41},    {51, 19, 59, 27, 49, 17, 57, 25},
-    {15, 47, 7, 39, 13, 45, 5, 37},    {63, 31, 55, 23, 61, 29, 53, 21},
-};
+constexpr std::array<std::array<std::int32_t, 8>, 8> BAYER{{
+    {0, 32, 8, 40, 2, 34, 10, 42},
+    {48, 16, 56, 24, 50, 18, 58, 26},
+    {12, 44, 4, 36, 14, 46, 6, 38},
+    {60, 28, 52, 20, 62, 30, 54, 22},
+    {3, 35, 11, 43, 1, 33, 9, 41},
+    {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37},
+    {63, 31, 55, 23, 61, 29, 53, 21},
+}};
 
 // The grey the display shows at (x, y), rotated or not, through the tone
 // curve when dithering.
@@ -81,6 +86,7 @@ void bayer_picture(const ToneSource& source, LitPicture& lit)
 {
     for (std::size_t y = 0; y < IMAGE_HEIGHT; ++y) {
         for (std::size_t x = 0; x < IMAGE_WIDTH; ++x) {
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): both below 8
             lit.set_lit(x, y, source.toned(x, y) < 1024 * BAYER[y % 8][x % 8] + 512);
         }
     }

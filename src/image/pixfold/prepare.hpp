@@ -68,11 +68,14 @@ struct PrepareOptions {
 // grey at that pixel in 1/256 steps, 0 black to 255 * 256 white.
 struct GreyPicture {
     static constexpr std::uint16_t WHITE = 255 * 256;
-    std::array<std::uint16_t, IMAGE_WIDTH * IMAGE_HEIGHT> levels{};
+    // Row by row from the top, each row left to right; open to front ends
+    // that keep or pass the whole picture.
+    std::array<std::uint16_t, IMAGE_WIDTH * IMAGE_HEIGHT> levels{};  // NOLINT(misc-non-private-member-variables-in-classes)
 
+    // Unchecked, as an array index is.
     [[nodiscard]] constexpr std::uint16_t level(std::size_t x, std::size_t y) const
     {
-        return levels[IMAGE_WIDTH * y + x];
+        return levels[IMAGE_WIDTH * y + x];  // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
     }
 };
 
