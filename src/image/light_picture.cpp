@@ -96,8 +96,14 @@ void bayer_picture(const ToneSource& source, LitPicture& lit)
 
 LitPicture light_picture(const GreyPicture& grey, const ToneOptions& tone)
 {
-    const ToneSource source(grey, tone);
     LitPicture lit;
+    light_picture(grey, tone, lit);
+    return lit;
+}
+
+void light_picture(const GreyPicture& grey, const ToneOptions& tone, LitPicture& lit)
+{
+    const ToneSource source(grey, tone);
     switch (tone.dithering) {
     case Dithering::none:
         threshold_picture(source, tone.threshold, lit);
@@ -119,7 +125,6 @@ LitPicture light_picture(const GreyPicture& grey, const ToneOptions& tone)
             }
         }
     }
-    return lit;
 }
 
 }  // namespace pixfold
