@@ -9,6 +9,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/pixfold_add_frames.cmake)
 add_executable(pixfold::pixfold ALIAS pixfold)
 add_executable(pixfold::pixunfold ALIAS pixunfold)
 add_executable(pixfold::frames ALIAS pixfold_frames)
+set(pixfold_exported pixfold pixunfold pixfold_frames)
+if(TARGET pixprep)  # where libpng was found
+    add_executable(pixfold::pixprep ALIAS pixprep)
+    list(APPEND pixfold_exported pixprep)
+endif()
 set_target_properties(pixfold_frames PROPERTIES EXPORT_NAME frames)
 
 # 0.x releases: 0.2.y keeps what 0.2.0 offers; 0.3 may change it. The package
@@ -19,7 +24,7 @@ write_basic_package_version_file(
     COMPATIBILITY SameMinorVersion
     ARCH_INDEPENDENT)
 
-export(TARGETS pixfold pixunfold pixfold_frames NAMESPACE pixfold:: FILE ${PROJECT_BINARY_DIR}/pixfoldTargets.cmake)
+export(TARGETS ${pixfold_exported} NAMESPACE pixfold:: FILE ${PROJECT_BINARY_DIR}/pixfoldTargets.cmake)
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/pixfoldConfig.cmake CONTENT [[
 # find_package(pixfold CONFIG) with pixfold_DIR set to pixfold's build folder:
 # the programs built there, and pixfold_add_frames() from its source tree.
