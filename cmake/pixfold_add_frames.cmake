@@ -1,6 +1,8 @@
 # pixfold_add_frames(<name> [ALIGN <bytes>] [SECTION <section>] [PROGMEM]
-#                    PICTURES <picture.bmp>...)
-# pixfold_add_frames(<name> <picture.bmp>...)          the same, with no options
+#                    [THRESHOLD <0-255>] [DITHER <method>] [FIT <mode>]
+#                    [INVERT] [ROTATE_180]
+#                    PICTURES <picture.bmp|picture.png>...)
+# pixfold_add_frames(<name> <picture.bmp|picture.png>...)   the same, with no options
 #
 # Makes the static C library <name>: its header <name>.h declares
 #   <NAME>_<STEM>   the index of each picture, in the order given; a picture
@@ -15,6 +17,19 @@
 #                      QSPI flash, as the linker script lays it out)
 #   PROGMEM            on AVR the array stays in flash (.progmem.data), read
 #                      with pgm_read_byte(); other targets ignore it
+#
+# A BMP of pixfold's shape becomes the frame pixfold makes of it. A PNG (its
+# name ends in .png) of any size is prepared as pixprep prepares it, which
+# needs a pixfold built with libpng (pixfold::pixprep exists). Its settings,
+# pixprep's, are the call's picture options, and a picture's own source file
+# properties override them:
+#   THRESHOLD <0-255>  PIXFOLD_THRESHOLD    lit where darker; 128 by default
+#   DITHER <method>    PIXFOLD_DITHER       none, floyd-steinberg, atkinson, bayer
+#   FIT <mode>         PIXFOLD_FIT          stretch, fit, fill
+#   INVERT             PIXFOLD_INVERT       ON or OFF
+#   ROTATE_180         PIXFOLD_ROTATE_180   ON or OFF
+# for example
+#   set_source_files_properties(photo.png PROPERTIES PIXFOLD_DITHER floyd-steinberg)
 #
 # The pictures are converted when the project is built, all of one call by
 # one step of pixfold-frames, which depends on every picture: a picture made
@@ -36,7 +51,7 @@ set(PIXFOLD_FRAMES_EMBED AUTO CACHE STRING
 set_property(CACHE PIXFOLD_FRAMES_EMBED PROPERTY STRINGS AUTO INCBIN C)
 
 function(pixfold_add_frames name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "PROGMEM" "ALIGN;SECTION" "PICTURES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "PROGMEM;INVERT;ROTATE_180" "ALIGN;SECTION;THRESHOLD;DITHER;FIT" "PICTURES")
     set(call "pixfold_add_frames(${name})")
     if(arg_KEYWORDS_MISSING_VALUES)
         message(FATAL_ERROR "${call}: ${arg_KEYWORDS_MISSING_VALUES} needs a value")
@@ -46,7 +61,8 @@ function(pixfold_add_frames name)
             message(FATAL_ERROR "${call}: unexpected arguments before PICTURES: ${arg_UNPARSED_ARGUMENTS}")
         endif()
         set(pictures "${arg_PICTURES}")
-    elseif(arg_PROGMEM OR DEFINED arg_ALIGN OR DEFINED arg_SECTION)
+    elseif(arg_PROGMEM OR arg_INVERT OR arg_ROTATE_180 OR DEFINED arg_ALIGN OR DEFINED arg_SECTION
+           OR DEFINED arg_THRESHOLD OR DEFINED arg_DITHER OR DEFINED arg_FIT)
         message(FATAL_ERROR "${call}: with options, the pictures follow PICTURES")
     else()
         set(pictures "${arg_UNPARSED_ARGUMENTS}")
@@ -71,6 +87,22 @@ function(pixfold_add_frames name)
     if(DEFINED arg_SECTION AND arg_PROGMEM)
         message(FATAL_ERROR "${call}: PROGMEM places the frames in .progmem.data; it does not go with SECTION")
     endif()
+    # The settings of every PNG picture unless its own properties say otherwise.
+    set(settings_THRESHOLD 128)
+    set(settings_DITHER none)
+    set(settings_FIT stretch)
+    set(settings_INVERT 0)
+    set(settings_ROTATE_180 0)
+    foreach(option IN ITEMS THRESHOLD DITHER FIT)
+        if(DEFINED arg_${option})
+            _pixfold_picture_setting("${call}" ${option} "${arg_${option}}" settings_${option})
+        endif()
+    endforeach()
+    foreach(option IN ITEMS INVERT ROTATE_180)
+        if(arg_${option})
+            set(settings_${option} 1)
+        endif()
+    endforeach()
     if(NOT CMAKE_C_COMPILER_LOADED)
         message(FATAL_ERROR "${call}: the library is C; enable it with project(... LANGUAGES C) "
                             "or enable_language(C)")
@@ -99,7 +131,8 @@ function(pixfold_add_frames name)
     foreach(picture IN LISTS pictures)
         _pixfold_check_path("${call}" "${picture}")
         cmake_path(ABSOLUTE_PATH picture BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
-        string(APPEND list_text "${picture}\n")
+        _pixfold_picture_line("${call}" "${picture}" line)
+        string(APPEND list_text "${line}\n")
         string(MD5 key "${picture}")
         if(DEFINED seen_${key})
             math(EXPR index "${index} + 1")
@@ -231,6 +264,63 @@ function(_pixfold_check_path call picture)
     if(reason)
         message(FATAL_ERROR "${call}: a picture's path holds ${reason}; rename it or its folder:\n  ${picture}")
     endif()
+endfunction()
+
+# The value of a picture option as pixfold-frames takes it, or a refusal.
+function(_pixfold_picture_setting call option value out)
+    if(option STREQUAL "THRESHOLD")
+        if(NOT value MATCHES "^[0-9]+$" OR value GREATER 255)
+            message(FATAL_ERROR "${call}: THRESHOLD ${value} is not a whole number from 0 to 255")
+        endif()
+        math(EXPR value "${value}")  # no leading zeros
+    elseif(option STREQUAL "DITHER")
+        if(NOT value MATCHES "^(none|floyd-steinberg|atkinson|bayer)$")
+            message(FATAL_ERROR "${call}: DITHER ${value} is none of none, floyd-steinberg, atkinson or bayer")
+        endif()
+    elseif(option STREQUAL "FIT")
+        if(NOT value MATCHES "^(stretch|fit|fill)$")
+            message(FATAL_ERROR "${call}: FIT ${value} is none of stretch, fit or fill")
+        endif()
+    elseif(value)
+        set(value 1)
+    else()
+        set(value 0)
+    endif()
+    set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+# The picture list's line for `picture`: its path for a BMP; for a PNG its
+# settings (the call's, each overridden by the picture's own property), a tab
+# and its path.
+function(_pixfold_picture_line call picture out)
+    set(png FALSE)
+    if(picture MATCHES "\\.[Pp][Nn][Gg]$")
+        set(png TRUE)
+    endif()
+    set(settings "")
+    foreach(option IN ITEMS THRESHOLD DITHER FIT INVERT ROTATE_180)
+        set(value "${settings_${option}}")
+        get_source_file_property(own "${picture}" PIXFOLD_${option})
+        if(NOT own STREQUAL "NOTFOUND")
+            if(NOT png)
+                message(FATAL_ERROR "${call}: PIXFOLD_${option} is set on a picture that is not a PNG; "
+                                    "a BMP becomes its frame as it is:\n  ${picture}")
+            endif()
+            _pixfold_picture_setting("${call}" ${option} "${own}" value)
+        endif()
+        string(APPEND settings " ${value}")
+    endforeach()
+    if(NOT png)
+        set(${out} "${picture}" PARENT_SCOPE)
+        return()
+    endif()
+    if(NOT TARGET pixfold::pixprep)
+        message(FATAL_ERROR "${call}: PNG pictures need a pixfold built with libpng, which this one was not "
+                            "(on Debian and Ubuntu: apt-get install libpng-dev, then build pixfold again):\n"
+                            "  ${picture}")
+    endif()
+    string(STRIP "${settings}" settings)
+    set(${out} "${settings}\t${picture}" PARENT_SCOPE)
 endfunction()
 
 # Claims a name one call's header defines for the whole configure run, so

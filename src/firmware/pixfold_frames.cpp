@@ -1,8 +1,13 @@
 // pixfold-frames binary|c <picture list> <output>
 //
 // The build step of pixfold_add_frames(): converts every picture named in the
-// list (one path a line, UTF-8, in the order of the frames) as pixfold does,
-// and writes all the frames to one file:
+// list (one a line, UTF-8, in the order of the frames) and writes all the
+// frames to one file. A line is either the path of a BMP, converted as pixfold
+// does, or the settings of a PNG picture, a tab and its path:
+//   <threshold> <dithering> <fit> <invert 0|1> <rotate 0|1>\t<path>
+// with the names pixprep takes (floyd-steinberg, fill, ...); the PNG is
+// decoded and prepared as pixprep does, where pixfold was built with libpng.
+// The frames file is:
 //   binary  the frames one after the other, 2048 bytes each, for the
 //           assembler's .incbin;
 //   c       the body of a C initializer of unsigned char [count][2048], each
@@ -13,9 +18,13 @@
 // 1 and no output file is left, so the next build runs the step again rather
 // than take an old frame. The output is written under another name and
 // renamed into place, so an interrupted step leaves no half-written file.
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -23,6 +32,11 @@
 
 #include "pixfold/convert.hpp"
 #include "pixfold/layout.hpp"
+#include "pixfold/lit_picture.hpp"
+#include "pixfold/prepare.hpp"
+#ifdef PIXFOLD_FRAMES_PNG
+#include "png_picture.hpp"
+#endif
 
 namespace {
 
@@ -83,6 +97,86 @@ const char* read_picture(const std::string& picture, SourceBlock& source_block)
     const bool whole = std::fread(source_block.data(), 1, source_block.size(), input) == source_block.size();
     (void)std::fclose(input);
     return whole ? nullptr : "Error reading file.";
+}
+
+// The settings of a PNG line, or false when they are not five known words.
+bool read_settings(const std::string& text, pixfold::PrepareOptions& options)
+{
+    std::istringstream words(text);
+    unsigned threshold = 0;
+    std::string dithering;
+    std::string fit;
+    int invert = 0;
+    int rotate = 0;
+    if (!(words >> threshold >> dithering >> fit >> invert >> rotate) || threshold > 255) {
+        return false;
+    }
+    options.tone.threshold = static_cast<std::uint8_t>(threshold);
+    options.tone.invert = invert != 0;
+    options.tone.rotate_180 = rotate != 0;
+    // In the order of the enumerations' values.
+    constexpr std::array<std::string_view, 4> DITHERINGS{"none", "floyd-steinberg", "atkinson", "bayer"};
+    constexpr std::array<std::string_view, 3> FITS{"stretch", "fit", "fill"};
+    const auto* dithering_named = std::find(DITHERINGS.begin(), DITHERINGS.end(), dithering);
+    const auto* fit_named = std::find(FITS.begin(), FITS.end(), fit);
+    if (dithering_named == DITHERINGS.end() || fit_named == FITS.end()) {
+        return false;
+    }
+    options.tone.dithering = static_cast<pixfold::Dithering>(dithering_named - DITHERINGS.begin());
+    options.fit = static_cast<pixfold::Fit>(fit_named - FITS.begin());
+    return true;
+}
+
+// A PNG picture decoded and prepared as pixprep does it, with pixprep's
+// words for what is wrong.
+const char* prepare_png(const std::string& picture, const std::string& settings, DisplayImage& frame)
+{
+    pixfold::PrepareOptions options;
+    if (!read_settings(settings, options)) {
+        return "the picture list holds settings pixfold-frames does not know";
+    }
+#ifdef PIXFOLD_FRAMES_PNG
+    std::FILE* input = open_file(path_from_utf8(picture), false);
+    if (input == nullptr) {
+        return "cannot open the picture";
+    }
+    constexpr std::size_t BLOCK = std::size_t{1} << 16;
+    std::vector<std::uint8_t> file;
+    std::size_t got = BLOCK;
+    while (got == BLOCK && file.size() <= MAX_PNG_FILE_SIZE) {
+        const std::size_t held = file.size();
+        file.resize(held + BLOCK);
+        got = std::fread(file.data() + held, 1, BLOCK, input);
+        file.resize(held + got);
+    }
+    const bool read = std::ferror(input) == 0;
+    (void)std::fclose(input);
+    if (!read) {
+        return "cannot read the picture";
+    }
+    if (file.size() > MAX_PNG_FILE_SIZE) {
+        return "file too large: a PNG file pixprep reads holds at most 1 GiB";
+    }
+    const DecodedPng png = decode_png(file);
+    switch (png.status) {
+    case PngStatus::ok: break;
+    case PngStatus::not_png: return "not a PNG file";
+    case PngStatus::truncated: return "truncated PNG file";
+    case PngStatus::damaged: return "damaged PNG file";
+    case PngStatus::too_large: return "picture too large";
+    case PngStatus::out_of_memory: return "not enough memory for its pixels";
+    }
+    pixfold::LitPicture lit;
+    if (pixfold::prepare_picture(rgba_picture(png), options, lit) != pixfold::PrepareStatus::ok) {
+        return "the picture cannot be prepared";
+    }
+    frame = pixfold::frame_of(lit);
+    return nullptr;
+#else
+    (void)picture;
+    (void)frame;
+    return "PNG pictures need a pixfold built with libpng";
+#endif
 }
 
 // One frame as lines of a C string literal, 32 bytes a line. Every byte is a
@@ -146,13 +240,20 @@ int main(int argc, char* argv[])
     bool all_read = true;
     SourceBlock source_block{};
     DisplayImage frame{};
-    for (const std::string& picture : pictures) {
-        if (const char* message = read_picture(picture, source_block)) {
+    for (const std::string& line : pictures) {
+        const std::size_t tab = line.find('\t');
+        const std::string picture = tab == std::string::npos ? line : line.substr(tab + 1);
+        const char* message = nullptr;
+        if (tab != std::string::npos) {
+            message = prepare_png(picture, line.substr(0, tab), frame);
+        } else if ((message = read_picture(picture, source_block)) == nullptr) {
+            pixfold::convert_to_pages(source_block, frame);
+        }
+        if (message != nullptr) {
             (void)std::fprintf(stderr, "%s: %s\n", picture.c_str(), message);
             all_read = false;
             continue;
         }
-        pixfold::convert_to_pages(source_block, frame);
         if (format == Format::Binary) {
             frames.append(reinterpret_cast<const char*>(frame.data()), frame.size());
         } else {

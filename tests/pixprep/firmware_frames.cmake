@@ -1,0 +1,86 @@
+# cmake -DPIXFOLD_DIR=<pixfold build folder> -DWORK=<scratch folder> -DGENERATOR=<generator>
+#       -DPIXPREP=<pixprep> -DPIXFOLD=<pixfold> -DWRITE_PICTURES=<write_test_pictures>
+#       -DEXAMPLE=<a BMP of pixfold's shape> -P firmware_frames.cmake
+#
+# A firmware project whose pixfold_add_frames() call takes PNG pictures, with
+# picture options for all of them and a picture's own, and a BMP: its frames
+# must be the ones pixprep and pixfold write, in order. Then the picture
+# options it must refuse when the project is configured.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/pictures")
+execute_process(COMMAND "${WRITE_PICTURES}" "${WORK}/pictures" OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+file(COPY "${EXAMPLE}" DESTINATION "${WORK}/pictures")
+cmake_path(GET EXAMPLE FILENAME example)
+
+function(configure project body result)
+    file(MAKE_DIRECTORY "${WORK}/${project}")
+    file(WRITE "${WORK}/${project}/CMakeLists.txt" "cmake_minimum_required(VERSION 3.25)
+project(${project} LANGUAGES C)
+find_package(pixfold CONFIG REQUIRED)
+${body}
+")
+    execute_process(
+        COMMAND "${CMAKE_COMMAND}" -S "${WORK}/${project}" -B "${WORK}/${project}/build" -G "${GENERATOR}"
+                "-Dpixfold_DIR=${PIXFOLD_DIR}" -DPIXFOLD_FRAMES_EMBED=INCBIN
+        RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    string(REGEX REPLACE "\n +" " " output "${output}")  # CMake wraps long messages
+    set(${result} "${status}" PARENT_SCOPE)
+    set(${result}_output "${output}" PARENT_SCOPE)
+endfunction()
+
+set(pictures "${WORK}/pictures")
+configure(shots "
+set_source_files_properties(${pictures}/colour-soft.png PROPERTIES PIXFOLD_DITHER floyd-steinberg PIXFOLD_FIT fill)
+pixfold_add_frames(shots THRESHOLD 100 INVERT
+    PICTURES ${pictures}/drawing.png ${pictures}/colour-soft.png ${pictures}/${example} ${pictures}/drawing.png)
+" configured)
+if(NOT configured EQUAL 0)
+    message(FATAL_ERROR "the project with PNG pictures did not configure:\n${configured_output}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${WORK}/shots/build" RESULT_VARIABLE built
+                OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT built EQUAL 0)
+    message(FATAL_ERROR "the project with PNG pictures did not build:\n${output}")
+endif()
+
+set(expected "")
+foreach(run IN ITEMS "drawing.png;-t;100;-i" "colour-soft.png;-t;100;-i;--dither=floyd-steinberg;--fit=fill"
+                     "${example}" "drawing.png;-t;100;-i")
+    list(POP_FRONT run picture)
+    if(picture MATCHES "\\.png$")
+        execute_process(COMMAND "${PIXPREP}" ${run} "${pictures}/${picture}" "${WORK}/frame.lcd" COMMAND_ERROR_IS_FATAL ANY)
+    else()
+        execute_process(COMMAND "${PIXFOLD}" "${pictures}/${picture}" "${WORK}/frame.lcd" COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+    file(READ "${WORK}/frame.lcd" frame HEX)
+    string(APPEND expected "${frame}")
+endforeach()
+file(READ "${WORK}/shots/build/pixfold_frames/shots/shots.frames" frames HEX)
+if(NOT frames STREQUAL expected)
+    message(FATAL_ERROR "the firmware's frames are not the ones pixprep and pixfold write")
+endif()
+message(STATUS "4 frames match pixprep's and pixfold's")
+
+set(failures 0)
+foreach(case IN ITEMS
+        "THRESHOLD 256 is not a whole number from 0 to 255|pixfold_add_frames(f THRESHOLD 256 PICTURES ${pictures}/drawing.png)"
+        "DITHER floyd is none of none, floyd-steinberg, atkinson or bayer|pixfold_add_frames(f DITHER floyd PICTURES ${pictures}/drawing.png)"
+        "FIT crop is none of stretch, fit or fill|pixfold_add_frames(f FIT crop PICTURES ${pictures}/drawing.png)"
+        "with options, the pictures follow PICTURES|pixfold_add_frames(f INVERT ${pictures}/drawing.png)"
+        "PIXFOLD_FIT is set on a picture that is not a PNG|set_source_files_properties(${pictures}/${example} PROPERTIES PIXFOLD_FIT fill)\npixfold_add_frames(f ${pictures}/${example})"
+        "THRESHOLD -1 is not a whole number|set_source_files_properties(${pictures}/drawing.png PROPERTIES PIXFOLD_THRESHOLD -1)\npixfold_add_frames(f ${pictures}/drawing.png)")
+    string(FIND "${case}" "|" bar)
+    string(SUBSTRING "${case}" 0 ${bar} message)
+    math(EXPR bar "${bar} + 1")
+    string(SUBSTRING "${case}" ${bar} -1 body)
+    configure(refused "${body}" status)
+    file(REMOVE_RECURSE "${WORK}/refused")
+    string(FIND "${status_output}" "${message}" found)
+    if(status EQUAL 0 OR found EQUAL -1)
+        message(SEND_ERROR "not refused with \"${message}\":\n${body}\n${status_output}")
+        math(EXPR failures "${failures} + 1")
+    endif()
+endforeach()
+if(failures EQUAL 0)
+    message(STATUS "every wrong picture option refused")
+endif()
