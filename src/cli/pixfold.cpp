@@ -24,14 +24,20 @@ constexpr UsageTexts PIXFOLD_USAGE{
 
 int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
 {
-    prepare_standard_streams();
+    if (!prepare_standard_streams()) {
+        return EXIT_FAILURE;
+    }
     if (!has_two_paths(argc, PIXFOLD_USAGE)) {
         return EXIT_SUCCESS;
     }
     SourceBlock source_block{};
     DisplayImage display_image{};
-    read_file_start(argv[1], source_block);
+    if (const FileStatus read = read_file_start(argv[1], source_block); read != FileStatus::done) {
+        return report_failure(read);
+    }
     convert_to_pages(source_block, display_image);
-    write_file(argv[2], display_image);
+    if (const FileStatus written = write_file(argv[2], display_image); written != FileStatus::done) {
+        return report_failure(written);
+    }
     return EXIT_SUCCESS;
 }

@@ -23,14 +23,20 @@ constexpr UsageTexts PIXUNFOLD_USAGE{
 
 int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
 {
-    prepare_standard_streams();
+    if (!prepare_standard_streams()) {
+        return EXIT_FAILURE;
+    }
     if (!has_two_paths(argc, PIXUNFOLD_USAGE)) {
         return EXIT_SUCCESS;
     }
     DisplayImage display_image{};
     SourceBlock bitmap{};
-    read_file_start(argv[1], display_image);
+    if (const FileStatus read = read_file_start(argv[1], display_image); read != FileStatus::done) {
+        return report_failure(read);
+    }
     convert_to_bitmap(display_image, bitmap);
-    write_file(argv[2], bitmap);
+    if (const FileStatus written = write_file(argv[2], bitmap); written != FileStatus::done) {
+        return report_failure(written);
+    }
     return EXIT_SUCCESS;
 }
