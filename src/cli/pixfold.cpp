@@ -3,7 +3,7 @@
 // Turns a 256 x 64 1-bit BMP into the 2048-byte frame of a page-addressed
 // monochrome LCD. The output is opened only after the input has been read in
 // full and closed, so a failed read leaves the output path untouched and both
-// paths may name the same file.
+// paths may name the same file; a failed write leaves it as it was too.
 #include <cstdlib>
 
 #include "command_line.hpp"

@@ -3,7 +3,8 @@
 // The inverse of pixfold: turns a 2048-byte display frame back into a
 // 256 x 64 1-bit BMP that image viewers open and pixfold converts back into
 // the same frame. Lit pixels show black. The output is opened only after the
-// input has been read in full and closed.
+// input has been read in full and closed, and a failed write leaves it as it
+// was.
 #include <cstdlib>
 
 #include "command_line.hpp"
