@@ -4,7 +4,9 @@
 
 #include <random>
 
-#include "image.hpp"
+#include "pixfold/convert.hpp"
+
+using namespace pixfold;
 
 namespace {
 

@@ -8,8 +8,10 @@
 
 #include "command_line.hpp"
 #include "file_io.hpp"
-#include "layout.hpp"
+#include "pixfold/layout.hpp"
 #include "platform.hpp"
+
+using namespace pixfold;
 
 int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
 {

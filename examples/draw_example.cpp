@@ -8,7 +8,8 @@
 
 #include "command_line.hpp"
 #include "file_io.hpp"
-#include "image.hpp"
+#include "pixfold/convert.hpp"
+#include "pixfold/lit_picture.hpp"
 #include "platform.hpp"
 
 namespace {
@@ -33,37 +34,36 @@ constexpr std::array<Glyph, 7> WORD{{
     {{"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},  // D
 }};
 
-// Lit display pixels show black in the bitmap.
-void light(DisplayImage& display, int x, int y)
+// Lit pixels show black in the bitmap.
+void light(pixfold::LitPicture& picture, int x, int y)
 {
-    auto& strip = display[display_byte_offset(static_cast<std::size_t>(y / 8), static_cast<std::size_t>(x))];
-    strip = static_cast<unsigned char>(strip | (1u << (y % 8)));
+    picture.set_lit(static_cast<std::size_t>(x), static_cast<std::size_t>(y));
 }
 
-void draw_frame(DisplayImage& display, int inset)
+void draw_frame(pixfold::LitPicture& picture, int inset)
 {
-    const int right = static_cast<int>(IMAGE_WIDTH) - 1 - inset;
-    const int bottom = static_cast<int>(IMAGE_HEIGHT) - 1 - inset;
+    const int right = static_cast<int>(pixfold::IMAGE_WIDTH) - 1 - inset;
+    const int bottom = static_cast<int>(pixfold::IMAGE_HEIGHT) - 1 - inset;
     for (int x = inset; x <= right; ++x) {
-        light(display, x, inset);
-        light(display, x, bottom);
+        light(picture, x, inset);
+        light(picture, x, bottom);
     }
     for (int y = inset; y <= bottom; ++y) {
-        light(display, inset, y);
-        light(display, right, y);
+        light(picture, inset, y);
+        light(picture, right, y);
     }
 }
 
-void draw_word(DisplayImage& display)
+void draw_word(pixfold::LitPicture& picture)
 {
     const int width = static_cast<int>(WORD.size()) * ADVANCE - SCALE;
-    const int left = (static_cast<int>(IMAGE_WIDTH) - width) / 2;
-    const int top = (static_cast<int>(IMAGE_HEIGHT) - GLYPH_HEIGHT * SCALE) / 2;
+    const int left = (static_cast<int>(pixfold::IMAGE_WIDTH) - width) / 2;
+    const int top = (static_cast<int>(pixfold::IMAGE_HEIGHT) - GLYPH_HEIGHT * SCALE) / 2;
     for (std::size_t g = 0; g < WORD.size(); ++g) {
         for (int y = 0; y < GLYPH_HEIGHT * SCALE; ++y) {
             for (int x = 0; x < GLYPH_WIDTH * SCALE; ++x) {
                 if (WORD[g].rows[static_cast<std::size_t>(y / SCALE)][x / SCALE] == '#') {
-                    light(display, left + static_cast<int>(g) * ADVANCE + x, top + y);
+                    light(picture, left + static_cast<int>(g) * ADVANCE + x, top + y);
                 }
             }
         }
@@ -81,11 +81,11 @@ int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
         std::fputs("usage: draw_example out.bmp\n", stderr);
         return EXIT_FAILURE;
     }
-    DisplayImage display{};
-    draw_frame(display, 2);
-    draw_word(display);
-    SourceBlock file{};
-    convert_to_bitmap(display, file);
+    pixfold::LitPicture picture;
+    draw_frame(picture, 2);
+    draw_word(picture);
+    pixfold::SourceBlock file{};
+    pixfold::convert_to_bitmap(pixfold::frame_of(picture), file);
     if (const FileStatus written = write_file(argv[1], file); written != FileStatus::done) {
         return report_failure(written);
     }

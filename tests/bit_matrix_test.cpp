@@ -1,8 +1,10 @@
-#include "bit_matrix.hpp"
+#include "pixfold/bit_matrix.hpp"
 
 #include <gtest/gtest.h>
 
 #include <random>
+
+using namespace pixfold;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bytes.hpp"
-#include "image.hpp"
+#include "pixfold/convert.hpp"
 #include "pixel_model.hpp"
 
 struct Command {
@@ -28,8 +28,8 @@ inline const Command PIXFOLD{
     PIXFOLD_COMMAND,
     "missing argumets...\nusage: pixfold fileName.bmp fileName.lcd\n",
     "too many argumets...\nusage: pixfold fileName.bmp fileName.lcd\n",
-    SOURCE_BLOCK_SIZE,
-    [](const std::string& input) { return bytes_of(model_pages(buffer_of<SourceBlock>(input))); },
+    pixfold::SOURCE_BLOCK_SIZE,
+    [](const std::string& input) { return bytes_of(pixfold::model_pages(buffer_of<pixfold::SourceBlock>(input))); },
 };
 
 inline const Command PIXUNFOLD{
@@ -37,6 +37,6 @@ inline const Command PIXUNFOLD{
     PIXUNFOLD_COMMAND,
     "missing arguments...\nusage: pixunfold fileName.lcd fileName.bmp\n",
     "too many arguments...\nusage: pixunfold fileName.lcd fileName.bmp\n",
-    DISPLAY_IMAGE_SIZE,
-    [](const std::string& input) { return bytes_of(model_bitmap(buffer_of<DisplayImage>(input))); },
+    pixfold::DISPLAY_IMAGE_SIZE,
+    [](const std::string& input) { return bytes_of(pixfold::model_bitmap(buffer_of<pixfold::DisplayImage>(input))); },
 };

@@ -12,6 +12,8 @@
 #include "run_command.hpp"
 #include "test_files.hpp"
 
+using namespace pixfold;
+
 namespace {
 
 const std::string PBM_HEADER = "P4\n256 64\n";
@@ -28,12 +30,12 @@ void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.name; }
 // Counts the pixels where the frame is not lit exactly where the picture is black.
 int pixels_differing(const DisplayImage& display, const std::string& pbm_pixels)
 {
+    const LitPicture shown = model_display_picture(display);
     int differing = 0;
-    for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 256; ++x) {
-            const int black = (static_cast<unsigned char>(pbm_pixels[static_cast<std::size_t>(32 * y + x / 8)]) >>
-                               (7 - x % 8)) & 1;
-            differing += model_display_pixel(display, x, y) != black;
+    for (std::size_t y = 0; y < 64; ++y) {
+        for (std::size_t x = 0; x < 256; ++x) {
+            const bool black = ((static_cast<unsigned char>(pbm_pixels[32 * y + x / 8]) >> (7 - x % 8)) & 1) != 0;
+            differing += shown.lit(x, y) != black ? 1 : 0;
         }
     }
     return differing;

@@ -2,7 +2,9 @@
 // with other bytes first, so a byte the conversion leaves unwritten shows.
 #pragma once
 
-#include "image.hpp"
+#include "pixfold/convert.hpp"
+
+namespace pixfold {
 
 inline DisplayImage fold(const SourceBlock& source)
 {
@@ -19,3 +21,5 @@ inline SourceBlock unfold(const DisplayImage& display)
     convert_to_bitmap(display, bitmap);
     return bitmap;
 }
+
+}  // namespace pixfold

@@ -7,6 +7,8 @@
 #include "pixel_model.hpp"
 #include "test_files.hpp"
 
+using namespace pixfold;
+
 namespace {
 
 std::uint32_t little_endian(const SourceBlock& bytes, std::size_t offset, std::size_t size)
@@ -57,14 +59,7 @@ TEST(ConvertToBitmap, LitPixelsAreBlackOnTheModel)
 {
     for (std::uint32_t seed = 1; seed <= 50; ++seed) {
         const DisplayImage display = random_bytes<DISPLAY_IMAGE_SIZE>(seed);
-        const SourceBlock bitmap = unfold(display);
-        int wrong = 0;
-        for (int y = 0; y < 64; ++y) {
-            for (int x = 0; x < 256; ++x) {
-                wrong += model_source_pixel(bitmap, x, y) == model_display_pixel(display, x, y);
-            }
-        }
-        ASSERT_EQ(wrong, 0) << "seed " << seed;
+        ASSERT_TRUE(model_source_picture(unfold(display)) == model_display_picture(display)) << "seed " << seed;
     }
 }
 

@@ -5,6 +5,8 @@
 #include "conversions.hpp"
 #include "pixel_model.hpp"
 
+using namespace pixfold;
+
 namespace {
 
 // Pixel bytes cleared, then one byte set: the expected frame is all 0xFF but

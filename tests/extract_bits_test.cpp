@@ -1,6 +1,8 @@
-#include "extract_bits.hpp"
+#include "pixfold/extract_bits.hpp"
 
 #include <gtest/gtest.h>
+
+using namespace pixfold;
 
 namespace {
 

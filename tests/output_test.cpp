@@ -40,7 +40,7 @@ protected:
     std::string write_input(const std::string& name, std::uint32_t seed) const
     {
         const std::string input =
-            bytes_of(random_bytes<SOURCE_BLOCK_SIZE>(seed)).substr(0, GetParam().input_size);
+            bytes_of(random_bytes<pixfold::SOURCE_BLOCK_SIZE>(seed)).substr(0, GetParam().input_size);
         write_whole_file(path(name), input);
         return GetParam().model(input);
     }
@@ -104,7 +104,7 @@ TEST_P(FailedWrite, LeavesEveryFileAsItWas)
         GTEST_SKIP() << "faults are injected through a POSIX shell";
     }
     const WorkFolder folder;
-    const std::string input = bytes_of(random_bytes<SOURCE_BLOCK_SIZE>(31)).substr(0, command.input_size);
+    const std::string input = bytes_of(random_bytes<pixfold::SOURCE_BLOCK_SIZE>(31)).substr(0, command.input_size);
     write_whole_file(folder.path("input"), input);
     write_whole_file(folder.path("old_output"), bytes_of(random_bytes<3000>(32)));
     const FolderSnapshot before = snapshot(folder.path());

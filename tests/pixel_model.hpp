@@ -1,59 +1,83 @@
 // The pixel formulas of both layouts, written out plainly and independently of
-// the conversion code, so the fast code can be held against them.
+// the conversion code, so the fast code can be held against them. A picture
+// in between is a LitPicture.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <random>
 
-#include "bitmap_header.hpp"
-#include "layout.hpp"
+#include "pixfold/bitmap_header.hpp"
+#include "pixfold/layout.hpp"
+#include "pixfold/lit_picture.hpp"
 
-// Palette index of pixel (x, y) in a bottom-up 1-bit BMP: bit 7 - x % 8 of
-// byte 62 + 32 * (63 - y) + x / 8.
-inline int model_source_pixel(const SourceBlock& source, int x, int y)
+namespace pixfold {
+
+// The picture a bottom-up 1-bit BMP shows on the display: pixel (x, y) is
+// bit 7 - x % 8 of byte 62 + 32 * (63 - y) + x / 8, lit where that palette
+// index is 0.
+inline LitPicture model_source_picture(const SourceBlock& source)
 {
-    const auto byte = source[static_cast<std::size_t>(62 + 32 * (63 - y) + x / 8)];
-    return (byte >> (7 - x % 8)) & 1;
+    LitPicture picture;
+    for (std::size_t y = 0; y < 64; ++y) {
+        for (std::size_t x = 0; x < 256; ++x) {
+            const auto byte = source[62 + 32 * (63 - y) + x / 8];
+            picture.set_lit(x, y, ((byte >> (7 - x % 8)) & 1) == 0);
+        }
+    }
+    return picture;
 }
 
-// Bit y % 8 of display byte 256 * (y / 8) + x.
-inline int model_display_pixel(const DisplayImage& display, int x, int y)
+// The picture a frame shows: pixel (x, y) is bit y % 8 of byte
+// 256 * (y / 8) + x, lit where it is 1.
+inline LitPicture model_display_picture(const DisplayImage& display)
 {
-    return (display[static_cast<std::size_t>(256 * (y / 8) + x)] >> (y % 8)) & 1;
+    LitPicture picture;
+    for (std::size_t y = 0; y < 64; ++y) {
+        for (std::size_t x = 0; x < 256; ++x) {
+            picture.set_lit(x, y, ((display[256 * (y / 8) + x] >> (y % 8)) & 1) != 0);
+        }
+    }
+    return picture;
 }
 
-// The display image the conversion must produce: each pixel's bit inverted.
-inline DisplayImage model_pages(const SourceBlock& source)
+// The frame that shows `picture`.
+inline DisplayImage model_frame(const LitPicture& picture)
 {
     DisplayImage display{};
-    for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 256; ++x) {
-            if (model_source_pixel(source, x, y) == 0) {
-                auto& byte = display[static_cast<std::size_t>(256 * (y / 8) + x)];
-                byte = static_cast<unsigned char>(byte | (1u << (y % 8)));
+    for (std::size_t y = 0; y < 64; ++y) {
+        for (std::size_t x = 0; x < 256; ++x) {
+            if (picture.lit(x, y)) {
+                auto& byte = display[256 * (y / 8) + x];
+                byte = static_cast<unsigned char>(byte | (1U << (y % 8)));
             }
         }
     }
     return display;
 }
 
+// The display image the conversion must produce: each pixel's bit inverted.
+inline DisplayImage model_pages(const SourceBlock& source) { return model_frame(model_source_picture(source)); }
+
 // The BMP file the inverse conversion must produce: the standard header, then
 // each pixel's index the inverse of its display bit.
 inline SourceBlock model_bitmap(const DisplayImage& display)
 {
+    const LitPicture picture = model_display_picture(display);
     SourceBlock bitmap{};
     std::copy(BITMAP_HEADER.begin(), BITMAP_HEADER.end(), bitmap.begin());
-    for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 256; ++x) {
-            if (model_display_pixel(display, x, y) == 0) {
-                auto& byte = bitmap[static_cast<std::size_t>(62 + 32 * (63 - y) + x / 8)];
-                byte = static_cast<unsigned char>(byte | (0x80u >> (x % 8)));
+    for (std::size_t y = 0; y < 64; ++y) {
+        for (std::size_t x = 0; x < 256; ++x) {
+            if (!picture.lit(x, y)) {
+                auto& byte = bitmap[62 + 32 * (63 - y) + x / 8];
+                byte = static_cast<unsigned char>(byte | (0x80U >> (x % 8)));
             }
         }
     }
     return bitmap;
 }
+
+}  // namespace pixfold
 
 template <std::size_t N>
 std::array<unsigned char, N> random_bytes(std::uint32_t seed)

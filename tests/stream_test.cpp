@@ -12,6 +12,8 @@
 #include "run_command.hpp"
 #include "test_files.hpp"
 
+using namespace pixfold;
+
 namespace {
 
 class Streams : public testing::TestWithParam<Command> {

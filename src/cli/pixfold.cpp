@@ -8,7 +8,7 @@
 
 #include "command_line.hpp"
 #include "file_io.hpp"
-#include "image.hpp"
+#include "pixfold/convert.hpp"
 #include "platform.hpp"
 
 namespace {
@@ -30,12 +30,12 @@ int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
     if (!has_two_paths(argc, PIXFOLD_USAGE)) {
         return EXIT_SUCCESS;
     }
-    SourceBlock source_block{};
-    DisplayImage display_image{};
+    pixfold::SourceBlock source_block{};
+    pixfold::DisplayImage display_image{};
     if (const FileStatus read = read_file_start(argv[1], source_block); read != FileStatus::done) {
         return report_failure(read);
     }
-    convert_to_pages(source_block, display_image);
+    pixfold::convert_to_pages(source_block, display_image);
     if (const FileStatus written = write_file(argv[2], display_image); written != FileStatus::done) {
         return report_failure(written);
     }

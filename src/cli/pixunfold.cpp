@@ -9,7 +9,7 @@
 
 #include "command_line.hpp"
 #include "file_io.hpp"
-#include "image.hpp"
+#include "pixfold/convert.hpp"
 #include "platform.hpp"
 
 namespace {
@@ -30,12 +30,12 @@ int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
     if (!has_two_paths(argc, PIXUNFOLD_USAGE)) {
         return EXIT_SUCCESS;
     }
-    DisplayImage display_image{};
-    SourceBlock bitmap{};
+    pixfold::DisplayImage display_image{};
+    pixfold::SourceBlock bitmap{};
     if (const FileStatus read = read_file_start(argv[1], display_image); read != FileStatus::done) {
         return report_failure(read);
     }
-    convert_to_bitmap(display_image, bitmap);
+    pixfold::convert_to_bitmap(display_image, bitmap);
     if (const FileStatus written = write_file(argv[2], bitmap); written != FileStatus::done) {
         return report_failure(written);
     }

@@ -1,8 +1,10 @@
 #include <algorithm>
 
-#include "bit_matrix.hpp"
-#include "bitmap_header.hpp"
-#include "image.hpp"
+#include "pixfold/bit_matrix.hpp"
+#include "pixfold/bitmap_header.hpp"
+#include "pixfold/convert.hpp"
+
+namespace pixfold {
 
 // convert_to_pages run backwards on each 8 x 8 cell: the column byte of pixel
 // x = 8c + 7 - k goes into byte k of a bit matrix, so after transposing, byte
@@ -24,3 +26,5 @@ void convert_to_bitmap(const DisplayImage& display_image, SourceBlock& bitmap)
         }
     }
 }
+
+}  // namespace pixfold

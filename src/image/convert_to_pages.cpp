@@ -1,5 +1,7 @@
-#include "bit_matrix.hpp"
-#include "image.hpp"
+#include "pixfold/bit_matrix.hpp"
+#include "pixfold/convert.hpp"
+
+namespace pixfold {
 
 // The picture is cut into 8 x 8 pixel cells: 8 row bytes in, 8 column bytes
 // out. With row r of a cell as byte r of a bit matrix, bit k of a row byte is
@@ -21,3 +23,5 @@ void convert_to_pages(const SourceBlock& source_block, DisplayImage& display_ima
         }
     }
 }
+
+}  // namespace pixfold

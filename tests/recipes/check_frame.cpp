@@ -3,13 +3,17 @@
 // Holds a frame pixfold wrote against the frame a test picture must give (as
 // write_test_pictures writes it) and names the pixels that differ. Exit status
 // 0 when none do.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 
-#include "layout.hpp"
+#include "pixfold/layout.hpp"
+#include "pixfold/lit_picture.hpp"
 #include "test_files.hpp"
+
+using namespace pixfold;
 
 namespace {
 
@@ -21,12 +25,6 @@ std::string read_or_nothing(const char* path)
     } catch (const std::runtime_error&) {
         return {};
     }
-}
-
-bool is_lit(const std::string& frame, std::size_t x, std::size_t y)
-{
-    const auto strip = static_cast<unsigned char>(frame[display_byte_offset(y / CELL_SIZE, x)]);
-    return ((strip >> (y % CELL_SIZE)) & 1) != 0;
 }
 
 }  // namespace
@@ -48,12 +46,15 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "check_frame: %s is not a frame of %zu bytes\n", argv[2], DISPLAY_IMAGE_SIZE);
         return EXIT_FAILURE;
     }
+    DisplayImage display{};
+    std::copy(frame.begin(), frame.end(), display.begin());
+    const LitPicture picture = picture_of(display);
     constexpr int NAMED = 8;
     int wrong = 0;
     for (std::size_t y = 0; y < IMAGE_HEIGHT; ++y) {
         for (std::size_t x = 0; x < IMAGE_WIDTH; ++x) {
             const char must = expected[LINE * y + x];
-            const bool lit = is_lit(frame, x, y);
+            const bool lit = picture.lit(x, y);
             if (must == '?' || (must == '#') == lit) {
                 continue;
             }

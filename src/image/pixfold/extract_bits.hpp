@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace pixfold {
+
 // Returns the `count` bits of `value` whose highest bit is bit `position`,
 // shifted down so that the lowest of them is bit 0. Bits are numbered from 0,
 // the least significant. With `count` 1 the result is bit `position` of
@@ -14,3 +16,5 @@ constexpr std::uint8_t extract_bits(unsigned value, unsigned position, unsigned 
     const unsigned mask = ~(0xFFU << count) & 0xFFU;
     return static_cast<std::uint8_t>((value >> (position + 1 - count)) & mask);
 }
+
+}  // namespace pixfold

@@ -11,7 +11,9 @@
 
 #include <cstdint>
 
-#include "extract_bits.hpp"
+#include "pixfold/extract_bits.hpp"
+
+namespace pixfold {
 
 // Three rounds of delta swaps: 1 x 1 blocks across the diagonal, then 2 x 2,
 // then 4 x 4 blocks. Each round swaps the bits picked by the mask with those
@@ -40,3 +42,5 @@ constexpr std::uint64_t transpose_bits_one_by_one(std::uint64_t matrix)
     }
     return transposed;
 }
+
+}  // namespace pixfold

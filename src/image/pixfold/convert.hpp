@@ -2,7 +2,9 @@
 // The layouts of both buffers are described in layout.hpp.
 #pragma once
 
-#include "layout.hpp"
+#include "pixfold/layout.hpp"
+
+namespace pixfold {
 
 // Fills every byte of `display_image` from the pixel data of `source_block`
 // (offsets PIXEL_DATA_OFFSET to SOURCE_BLOCK_SIZE - 1). The header area is
@@ -16,3 +18,5 @@ void convert_to_pages(const SourceBlock& source_block, DisplayImage& display_ima
 // are black. convert_to_pages turns the result back into `display_image`
 // exactly. Cannot fail.
 void convert_to_bitmap(const DisplayImage& display_image, SourceBlock& bitmap);
+
+}  // namespace pixfold

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 
-#include "layout.hpp"
+#include "pixfold/layout.hpp"
+
+namespace pixfold {
 
 using BitmapHeader = std::array<unsigned char, PIXEL_DATA_OFFSET>;
 
@@ -50,3 +52,5 @@ constexpr BitmapHeader make()
 }  // namespace bitmap_header_fields
 
 inline constexpr BitmapHeader BITMAP_HEADER = bitmap_header_fields::make();
+
+}  // namespace pixfold

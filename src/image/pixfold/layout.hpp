@@ -35,6 +35,15 @@
 #include <array>
 #include <cstddef>
 
+// musl and wasi-libc define PAGE_SIZE, the memory page size, as a macro in
+// <limits.h>. The constant below is declared with that macro set aside and
+// restored after it; the library reaches page offsets only through
+// display_byte_offset, so it builds either way.
+#pragma push_macro("PAGE_SIZE")
+#undef PAGE_SIZE
+
+namespace pixfold {
+
 inline constexpr std::size_t PIXEL_DATA_OFFSET = 14 + 40 + 2 * 4;  // file header, info header, palette
 inline constexpr std::size_t IMAGE_WIDTH = 256;
 inline constexpr std::size_t IMAGE_HEIGHT = 64;
@@ -68,3 +77,7 @@ constexpr std::size_t display_byte_offset(std::size_t page, std::size_t x)
 {
     return PAGE_SIZE * page + x;
 }
+
+}  // namespace pixfold
+
+#pragma pop_macro("PAGE_SIZE")
