@@ -72,10 +72,14 @@ struct Fault {
 
 void PrintTo(const Fault& fault, std::ostream* os) { *os << fault.name; }
 
-// The first write the command makes is its output's.
-#define STRACE_WRITE_FAULT(error)                                                                     \
+// The first write the command makes is its output's. LeakSanitizer, in a
+// sanitizer build, cannot work under a tracer, so it is switched off there.
+#define STRACE_SETUP                                                                                  \
     "command -v strace >/dev/null || exit 127\n"                                                      \
     "strace -o /dev/null true 2>/dev/null || exit 126\n"                                              \
+    "export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\n"
+#define STRACE_WRITE_FAULT(error)                                                                     \
+    STRACE_SETUP                                                                                      \
     "in=$1 out=$2; shift 2\n"                                                                         \
     "strace -o /dev/null -e inject=write:error=" error ":when=1 \"$@\" \"$in\" \"$out\"; echo \"status $?\""
 
@@ -84,9 +88,7 @@ const Fault FAULTS[] = {
     {"WriteENOSPC", STRACE_WRITE_FAULT("ENOSPC")},
     {"WriteEDQUOT", STRACE_WRITE_FAULT("EDQUOT")},
     // The last close of a successful run, rehearsed on copies, is the output's.
-    {"CloseEIO", R"(command -v strace >/dev/null || exit 127
-strace -o /dev/null true 2>/dev/null || exit 126
-in=$1 out=$2; shift 2
+    {"CloseEIO", STRACE_SETUP R"(in=$1 out=$2; shift 2
 rehearsal=$(mktemp -d) || exit 1
 cp "$in" "$rehearsal/in"; if [ -e "$out" ]; then cp "$out" "$rehearsal/out"; fi
 strace -o "$rehearsal/log" -e trace=close "$@" "$rehearsal/in" "$rehearsal/out" || exit 1
