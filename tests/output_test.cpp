@@ -176,7 +176,7 @@ TEST_P(Output, ExistingOutputKeepsItsPermissionBits)
     write_whole_file(path("old_output"), "old");
     const auto unusual = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
     fs::permissions(path("old_output"), unusual);
-    const CommandResult result = run_script(R"("$3" "$1" "$2")", {path("input"), path("old_output")});
+    const CommandResult result = run_script(R"(in=$1 out=$2; shift 2; "$@" "$in" "$out")", {path("input"), path("old_output")});
     EXPECT_EQ(result.exit_status, 0) << result.standard_error;
     EXPECT_EQ(read_whole_file(path("old_output")), frame);
     EXPECT_EQ(fs::status(path("old_output")).permissions(), unusual);
@@ -222,7 +222,7 @@ TEST_P(Output, HardLinkKeepsTheOldOutput)
     const std::string frame = write_input("input", 44);
     write_whole_file(path("old_output"), "old");
     fs::create_hard_link(path("old_output"), path("other_name"));
-    const CommandResult result = run_script(R"("$3" "$1" "$2")", {path("input"), path("old_output")});
+    const CommandResult result = run_script(R"(in=$1 out=$2; shift 2; "$@" "$in" "$out")", {path("input"), path("old_output")});
     EXPECT_EQ(result.exit_status, 0) << result.standard_error;
     EXPECT_EQ(read_whole_file(path("old_output")), frame);
     EXPECT_EQ(read_whole_file(path("other_name")), "old");
