@@ -29,7 +29,8 @@ namespace {
 // Exit statuses, as the manual page lists them.
 enum Status : int {
     WRITTEN = 0,
-    CANNOT_READ = 1,   // the picture's file cannot be opened or read, or its pixels do not fit in memory
+    CANNOT_READ = 1,   // the picture's file cannot be opened or read, its pixels do not fit in memory, or
+                       // the standard streams cannot be made safe
     USAGE = 2,         // the command line is wrong
     NOT_TAKEN = 3,     // the file is not a PNG picture within the limits
     CANNOT_WRITE = 4,  // the output cannot be written
@@ -160,18 +161,22 @@ Status decode(const NativeChar* path, const FileContent& file, DecodedPng& png)
     return NOT_TAKEN;
 }
 
+// The output is written as the other commands write theirs (file_io.hpp): a
+// file is replaced only once the new one is whole, so a failed write leaves
+// it as it was.
 Status write_output(const NativeChar* path, const unsigned char* bytes, std::size_t size)
 {
-    std::FILE* output = open_for_writing(path);
-    if (output == nullptr) {
+    OutputFile output;
+    if (!open_output(path, output)) {
         complain(path, "cannot open for writing: ", std::strerror(errno));
         return CANNOT_WRITE;
     }
-    (void)std::setvbuf(output, nullptr, _IONBF, 0);
+    (void)std::setvbuf(output.stream, nullptr, _IONBF, 0);
     errno = 0;
-    const bool written = std::fwrite(bytes, 1, size, output) == size && std::fflush(output) == 0;
+    const bool written = std::fwrite(bytes, 1, size, output.stream) == size && std::fflush(output.stream) == 0 &&
+                         std::ferror(output.stream) == 0;
     const int write_error = errno;
-    if (std::fclose(output) != 0 || !written) {
+    if (!finish_output(output, written)) {
         complain(path, "cannot write: ", std::strerror(written ? errno : write_error));
         return CANNOT_WRITE;
     }
@@ -193,7 +198,9 @@ void report_usage_error(const UsageError& error)
 
 int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
 {
-    prepare_standard_streams();
+    if (!prepare_standard_streams()) {
+        return CANNOT_READ;
+    }
     const CommandLine line = read_command_line({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)});
     switch (line.request) {
     case Request::help: (void)std::fputs(HELP, stdout); return WRITTEN;
