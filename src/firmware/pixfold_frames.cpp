@@ -50,7 +50,7 @@ enum class Format { Binary, C };
 
 std::filesystem::path path_from_utf8(const std::string& text)
 {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+    return {std::u8string(text.begin(), text.end())};
 }
 
 std::FILE* open_file(const std::filesystem::path& path, bool for_writing)
@@ -211,6 +211,15 @@ bool write_whole(const std::filesystem::path& path, std::string_view bytes)
     return std::fclose(output) == 0 && written;
 }
 
+// "<what>: <message>" on standard error.
+void complain(const char* what, const char* message)
+{
+    (void)std::fputs(what, stderr);
+    (void)std::fputs(": ", stderr);
+    (void)std::fputs(message, stderr);
+    (void)std::fputs("\n", stderr);
+}
+
 int fail_removing(const std::filesystem::path& output)
 {
     std::error_code ignored;
@@ -231,7 +240,7 @@ int main(int argc, char* argv[])
 
     std::vector<std::string> pictures;
     if (!read_list(path_from_utf8(argv[2]), pictures)) {
-        (void)std::fprintf(stderr, "%s: cannot read the picture list\n", argv[2]);
+        complain(argv[2], "cannot read the picture list");
         return fail_removing(output);
     }
 
@@ -250,12 +259,12 @@ int main(int argc, char* argv[])
             pixfold::convert_to_pages(source_block, frame);
         }
         if (message != nullptr) {
-            (void)std::fprintf(stderr, "%s: %s\n", picture.c_str(), message);
+            complain(picture.c_str(), message);
             all_read = false;
             continue;
         }
         if (format == Format::Binary) {
-            frames.append(reinterpret_cast<const char*>(frame.data()), frame.size());
+            frames.append(frame.begin(), frame.end());
         } else {
             append_c_literal(frame, frames);
         }
@@ -268,7 +277,7 @@ int main(int argc, char* argv[])
     part += ".part";
     std::error_code error;
     if (!write_whole(part, frames) || (std::filesystem::rename(part, output, error), error)) {
-        (void)std::fprintf(stderr, "%s: cannot write the frames\n", argv[3]);
+        complain(argv[3], "cannot write the frames");
         std::filesystem::remove(part, error);
         return fail_removing(output);
     }
