@@ -167,6 +167,7 @@ let entries = [];
 let current = 0;
 let relightRun = 0;
 let playTimer = null;
+let openedCount = 0;
 
 function readSettings() {
   let saved = {};
@@ -388,6 +389,7 @@ async function openFiles(files) {
   showMessages(errors, $('errors'));
   showMessages(notes, $('notes'));
   $('preview-section').setAttribute('aria-busy', 'false');
+  document.body.dataset.opened = String(++openedCount);
 }
 
 // ---- Saving --------------------------------------------------------------
