@@ -1,0 +1,15 @@
+#include "pixfold/prepare.hpp"
+
+namespace pixfold {
+
+PrepareStatus prepare_picture(const RgbaPicture& picture, const PrepareOptions& options, LitPicture& lit)
+{
+    GreyPicture grey;
+    const PrepareStatus status = resample_picture(picture, options.fit, grey);
+    if (status == PrepareStatus::ok) {
+        lit = light_picture(grey, options.tone);
+    }
+    return status;
+}
+
+}  // namespace pixfold

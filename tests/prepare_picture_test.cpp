@@ -1,0 +1,660 @@
+// Picture preparation against a plain model of each step, written out here
+// on its own: the colour over white paper, the luma, the weight of every
+// picture pixel in every frame pixel, the tone curve and each dithering loop.
+// The fast code must give the model's levels and pixels exactly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pixfold/prepare.hpp"
+#include "recipes/test_pictures.hpp"
+
+using namespace pixfold;
+
+namespace {
+
+// ---- The model -------------------------------------------------------------
+
+struct Picture {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    [[nodiscard]] RgbaPicture view() const { return {rgba.data(), width, height}; }
+    void set(std::uint32_t x, std::uint32_t y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255)
+    {
+        const std::size_t at = 4 * (std::size_t{y} * width + x);
+        rgba[at] = r;
+        rgba[at + 1] = g;
+        rgba[at + 2] = b;
+        rgba[at + 3] = a;
+    }
+};
+
+Picture flat_picture(std::uint32_t width, std::uint32_t height, std::uint8_t grey, std::uint8_t alpha = 255)
+{
+    Picture picture{width, height, std::vector<std::uint8_t>(4 * std::size_t{width} * height)};
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            picture.set(x, y, grey, grey, grey, alpha);
+        }
+    }
+    return picture;
+}
+
+// Random colours; alpha is often fully opaque or fully clear, as in real
+// pictures, and otherwise anything.
+Picture random_picture(std::uint32_t width, std::uint32_t height, std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> byte(0, 255);
+    Picture picture = flat_picture(width, height, 0);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const int kind = byte(random) % 4;
+            const auto alpha = static_cast<std::uint8_t>(kind == 0 ? 0 : kind == 1 ? byte(random) : 255);
+            picture.set(x, y, static_cast<std::uint8_t>(byte(random)), static_cast<std::uint8_t>(byte(random)),
+                        static_cast<std::uint8_t>(byte(random)), alpha);
+        }
+    }
+    return picture;
+}
+
+// Grey on white paper times 255 * 1000: each channel laid over white by its
+// alpha (times 255), then Rec. 601 luma (times 1000).
+std::uint64_t model_grey(const std::uint8_t* pixel)
+{
+    const std::uint64_t a = pixel[3];
+    const auto on_white = [&](std::uint64_t c) { return c * a + 255 * (255 - a); };
+    return 299 * on_white(pixel[0]) + 587 * on_white(pixel[1]) + 114 * on_white(pixel[2]);
+}
+
+struct ModelSpan {
+    std::uint32_t first, count;
+};
+struct ModelAxis {
+    ModelSpan picture, frame;
+};
+
+// Where the picture goes along each axis: fit keeps the aspect inside the
+// frame, fill covers the frame and crops; half-up rounding, centred with the
+// odd pixel after.
+void model_placement(std::uint32_t width, std::uint32_t height, Fit fit, ModelAxis& x, ModelAxis& y)
+{
+    x = {{0, width}, {0, 256}};
+    y = {{0, height}, {0, 64}};
+    const auto round_ratio = [](std::uint64_t a, std::uint64_t b) {  // a / b, half up
+        const std::uint64_t q = a / b;
+        return 2 * (a % b) >= b ? q + 1 : q;
+    };
+    const auto centre = [](std::uint64_t length, std::uint32_t room) {
+        const auto count = static_cast<std::uint32_t>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(length, room)));
+        return ModelSpan{(room - count) / 2, count};
+    };
+    const bool wide = std::uint64_t{width} * 64 >= std::uint64_t{height} * 256;
+    if (fit == Fit::fit) {
+        if (wide) {
+            y.frame = centre(round_ratio(std::uint64_t{height} * 256, width), 64);
+        } else {
+            x.frame = centre(round_ratio(std::uint64_t{width} * 64, height), 256);
+        }
+    } else if (fit == Fit::fill) {
+        if (wide) {
+            x.picture = centre(round_ratio(std::uint64_t{height} * 256, 64), width);
+        } else {
+            y.picture = centre(round_ratio(std::uint64_t{width} * 64, 256), height);
+        }
+    }
+}
+
+// The weight of picture pixel p in frame pixel k when n pixels become m:
+// shrinking, the length they share with both measured in 1/m picture pixel;
+// enlarging, a triangle of half-width 2m around k's centre, in 1/2m steps,
+// the centre held between the first and last picture pixels'.
+std::int64_t model_weight(std::int64_t k, std::int64_t p, std::int64_t n, std::int64_t m)
+{
+    if (n >= m) {
+        return std::max<std::int64_t>(0, std::min((k + 1) * n, (p + 1) * m) - std::max(k * n, p * m));
+    }
+    const std::int64_t centre = std::clamp((2 * k + 1) * n - m, std::int64_t{0}, 2 * m * (n - 1));
+    return std::max<std::int64_t>(0, 2 * m - std::abs(centre - 2 * m * p));
+}
+
+struct Tap {
+    std::uint32_t pixel;
+    std::uint64_t weight;
+};
+
+// For each frame pixel of the axis's span, the picture pixels that weigh in.
+std::vector<std::vector<Tap>> model_taps(const ModelAxis& axis)
+{
+    std::vector<std::vector<Tap>> taps(axis.frame.count);
+    for (std::uint32_t k = 0; k < axis.frame.count; ++k) {
+        for (std::uint32_t p = 0; p < axis.picture.count; ++p) {
+            const std::int64_t w = model_weight(k, p, axis.picture.count, axis.frame.count);
+            if (w > 0) {
+                taps[k].push_back({axis.picture.first + p, static_cast<std::uint64_t>(w)});
+            }
+        }
+    }
+    return taps;
+}
+
+GreyPicture model_resample(const Picture& picture, Fit fit)
+{
+    ModelAxis x;
+    ModelAxis y;
+    model_placement(picture.width, picture.height, fit, x, y);
+    const auto x_taps = model_taps(x);
+    const auto y_taps = model_taps(y);
+    GreyPicture grey;
+    grey.levels.fill(GreyPicture::WHITE);
+    for (std::uint32_t j = 0; j < y.frame.count; ++j) {
+        for (std::uint32_t k = 0; k < x.frame.count; ++k) {
+            std::uint64_t sum = 0;
+            std::uint64_t weights = 0;
+            for (const Tap& row : y_taps[j]) {
+                for (const Tap& column : x_taps[k]) {
+                    const std::size_t at = 4 * (std::size_t{row.pixel} * picture.width + column.pixel);
+                    sum += row.weight * column.weight * model_grey(&picture.rgba[at]);
+                    weights += row.weight * column.weight;
+                }
+            }
+            grey.levels[256 * (y.frame.first + j) + x.frame.first + k] =
+                static_cast<std::uint16_t>(sum * 256 / (weights * 255000));
+        }
+    }
+    return grey;
+}
+
+// Mid grey stays, black and white stay, the threshold becomes mid grey, and
+// the rest follows in a straight line on either side; threshold 0 is all paper.
+int model_tone(int level, int threshold)
+{
+    if (threshold == 0 || level >= 65280) {
+        return 65280;
+    }
+    if (level < 256 * threshold) {
+        return level * 128 / threshold;
+    }
+    return 32768 + (level - 256 * threshold) * 127 / (255 - threshold);
+}
+
+int model_bayer(int x, int y)  // the bits of x ^ y and y interleaved, reversed
+{
+    const int u = x ^ y;
+    return ((u & 1) << 5) | ((y & 1) << 4) | ((u & 2) << 2) | ((y & 2) << 1) | ((u & 4) >> 1) | ((y & 4) >> 2);
+}
+
+using Plane = std::vector<std::vector<int>>;  // [y][x]
+
+// Serpentine error diffusion, the kernel written out for each direction.
+void model_diffuse(const Plane& toned, bool atkinson, LitPicture& lit)
+{
+    Plane error(66, std::vector<int>(256, 0));
+    const auto give = [&](int x, int y, int share) {
+        if (x >= 0 && x < 256 && y < 64) {
+            error[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] += share;
+        }
+    };
+    for (int y = 0; y < 64; ++y) {
+        const int d = y % 2 == 0 ? 1 : -1;
+        for (int i = 0; i < 256; ++i) {
+            const int x = d == 1 ? i : 255 - i;
+            const int value = toned[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] +
+                              error[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+            const bool dark = value < 32768;
+            lit.set_lit(static_cast<std::size_t>(x), static_cast<std::size_t>(y), dark);
+            const int e = value - (dark ? 0 : 65280);
+            if (atkinson) {
+                for (const auto& [dx, dy] : {std::pair{d, 0}, {2 * d, 0}, {-d, 1}, {0, 1}, {d, 1}, {0, 2}}) {
+                    give(x + dx, y + dy, e / 8);
+                }
+            } else {
+                const int behind_below = e * 3 / 16;
+                const int below = e * 5 / 16;
+                const int ahead_below = e / 16;
+                give(x + d, y, e - behind_below - below - ahead_below);
+                give(x - d, y + 1, behind_below);
+                give(x, y + 1, below);
+                give(x + d, y + 1, ahead_below);
+            }
+        }
+    }
+}
+
+LitPicture model_light(const GreyPicture& grey, const ToneOptions& tone)
+{
+    Plane shown(64, std::vector<int>(256));
+    for (std::size_t y = 0; y < 64; ++y) {
+        for (std::size_t x = 0; x < 256; ++x) {
+            shown[y][x] = tone.rotate_180 ? grey.level(255 - x, 63 - y) : grey.level(x, y);
+        }
+    }
+    Plane toned = shown;
+    for (auto& row : toned) {
+        for (int& level : row) {
+            level = model_tone(level, tone.threshold);
+        }
+    }
+    LitPicture lit;
+    switch (tone.dithering) {
+    case Dithering::none:
+    case Dithering::bayer:
+        for (std::size_t y = 0; y < 64; ++y) {
+            for (std::size_t x = 0; x < 256; ++x) {
+                const bool dark =
+                    tone.dithering == Dithering::none
+                        ? shown[y][x] < 256 * tone.threshold
+                        : toned[y][x] < (4 * model_bayer(static_cast<int>(x % 8), static_cast<int>(y % 8)) + 2) * 256;
+                lit.set_lit(x, y, dark);
+            }
+        }
+        break;
+    case Dithering::floyd_steinberg:
+    case Dithering::atkinson:
+        model_diffuse(toned, tone.dithering == Dithering::atkinson, lit);
+        break;
+    }
+    if (tone.invert) {
+        for (std::size_t y = 0; y < 64; ++y) {
+            for (std::size_t x = 0; x < 256; ++x) {
+                lit.set_lit(x, y, !lit.lit(x, y));
+            }
+        }
+    }
+    return lit;
+}
+
+// ---- Helpers ---------------------------------------------------------------
+
+constexpr Fit FITS[] = {Fit::stretch, Fit::fit, Fit::fill};
+constexpr Dithering DITHERINGS[] = {Dithering::none, Dithering::floyd_steinberg, Dithering::atkinson,
+                                    Dithering::bayer};
+
+GreyPicture resampled(const Picture& picture, Fit fit = Fit::stretch)
+{
+    GreyPicture grey;
+    EXPECT_EQ(resample_picture(picture.view(), fit, grey), PrepareStatus::ok);
+    return grey;
+}
+
+LitPicture prepared(const Picture& picture, const PrepareOptions& options = {})
+{
+    LitPicture lit;
+    EXPECT_EQ(prepare_picture(picture.view(), options, lit), PrepareStatus::ok);
+    return lit;
+}
+
+std::size_t lit_count(const LitPicture& lit)
+{
+    std::size_t count = 0;
+    for (std::size_t y = 0; y < 64; ++y) {
+        for (std::size_t x = 0; x < 256; ++x) {
+            count += lit.lit(x, y) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The first differing level, for a readable failure.
+::testing::AssertionResult same_levels(const GreyPicture& expected, const GreyPicture& actual)
+{
+    for (std::size_t i = 0; i < expected.levels.size(); ++i) {
+        if (expected.levels[i] != actual.levels[i]) {
+            return ::testing::AssertionFailure() << "level (" << i % 256 << ", " << i / 256 << ") is "
+                                                 << actual.levels[i] << ", the model's " << expected.levels[i];
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// ---- Resampling ------------------------------------------------------------
+
+TEST(ResamplePicture, GivesTheModelsLevelsForEverySizeAndFit)
+{
+    struct Size {
+        std::uint32_t width, height;
+    };
+    const Size sizes[] = {{1, 1},    {2, 2},    {7, 5},    {128, 32},  {255, 63},  {256, 64},   {257, 65},
+                          {3, 1000}, {1000, 3}, {100, 50}, {101, 50},  {513, 129}, {640, 160},  {160, 40},
+                          {300, 64}, {256, 129}, {4000, 70}, {30, 640}, {1, 300},  {4096, 1024}};
+    std::uint32_t seed = 1;
+    for (const Size size : sizes) {
+        const Picture picture = random_picture(size.width, size.height, seed++);
+        for (const Fit fit : FITS) {
+            SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) + ", fit " +
+                         std::to_string(static_cast<int>(fit)));
+            EXPECT_TRUE(same_levels(model_resample(picture, fit), resampled(picture, fit)));
+        }
+    }
+}
+
+TEST(ResamplePicture, SmoothPatternsGiveTheModelsLevels)
+{
+    // Gradients and stripes whose averages fall between levels.
+    for (const auto& [width, height] : {std::pair{1920U, 1080U}, {333U, 47U}, {200U, 700U}}) {
+        Picture picture = flat_picture(width, height, 0);
+        for (std::uint32_t y = 0; y < height; ++y) {
+            for (std::uint32_t x = 0; x < width; ++x) {
+                picture.set(x, y, static_cast<std::uint8_t>(x * 255 / width), static_cast<std::uint8_t>((x / 3 + y) % 2 * 255),
+                            static_cast<std::uint8_t>(y * 255 / height), static_cast<std::uint8_t>(255 - (x + y) % 256));
+            }
+        }
+        for (const Fit fit : FITS) {
+            EXPECT_TRUE(same_levels(model_resample(picture, fit), resampled(picture, fit)));
+        }
+    }
+}
+
+TEST(ResamplePicture, AFrameSizedPictureKeepsEachPixelsGrey)
+{
+    const Picture picture = random_picture(256, 64, 7);
+    const GreyPicture grey = resampled(picture);
+    for (std::uint32_t y = 0; y < 64; ++y) {
+        for (std::uint32_t x = 0; x < 256; ++x) {
+            // grey * 256, rounded down
+            EXPECT_EQ(grey.level(x, y), model_grey(&picture.rgba[4 * (256 * y + x)]) * 256 / 255000);
+        }
+    }
+}
+
+TEST(ResamplePicture, PaperBlackAndExtremeShapesGiveExactLevels)
+{
+    for (const auto& [width, height] : {std::pair{32768U, 1U}, {1U, 32768U}, {1U, 1U}, {3000U, 2U}}) {
+        for (const Fit fit : FITS) {
+            const GreyPicture black = resampled(flat_picture(width, height, 0), fit);
+            const GreyPicture white = resampled(flat_picture(width, height, 255), fit);
+            ModelAxis x;
+            ModelAxis y;
+            model_placement(width, height, fit, x, y);
+            for (std::uint32_t j = 0; j < 64; ++j) {
+                for (std::uint32_t k = 0; k < 256; ++k) {
+                    const bool inside = k - x.frame.first < x.frame.count && j - y.frame.first < y.frame.count;
+                    EXPECT_EQ(black.level(k, j), inside ? 0 : GreyPicture::WHITE);
+                    EXPECT_EQ(white.level(k, j), GreyPicture::WHITE);
+                }
+            }
+            // A fully transparent picture is paper, whatever colour it stores.
+            Picture transparent = random_picture(width, height, 4);
+            for (std::size_t i = 3; i < transparent.rgba.size(); i += 4) {
+                transparent.rgba[i] = 0;
+            }
+            EXPECT_TRUE(same_levels(white, resampled(transparent, fit)));
+        }
+    }
+}
+
+TEST(ResamplePicture, FitAndFillCentreOddSizes)
+{
+    struct Case {
+        std::uint32_t width, height;
+        Fit fit;
+        std::size_t first_x, last_x, first_y, last_y;  // the lit rectangle a black picture gives
+    };
+    const Case cases[] = {
+        {101, 50, Fit::fit, 63, 191, 0, 63},     // 129.28 columns wide: 129, 127 of paper, 63 left and 64 right
+        {256, 33, Fit::fit, 0, 255, 15, 47},     // 33 rows, 31 of paper: 15 above, 16 below
+        {1000, 3, Fit::fit, 0, 255, 31, 31},     // 0.77 of a row: one, 31 rows of paper above and 32 below
+        {3, 1000, Fit::fit, 127, 127, 0, 63},    // less than a column: one
+        {512, 128, Fit::fit, 0, 255, 0, 63},     // exactly 4:1
+        {101, 50, Fit::fill, 0, 255, 0, 63},
+    };
+    for (const Case& c : cases) {
+        const LitPicture lit = prepared(flat_picture(c.width, c.height, 0), {c.fit, {}});
+        for (std::size_t y = 0; y < 64; ++y) {
+            for (std::size_t x = 0; x < 256; ++x) {
+                const bool inside = x >= c.first_x && x <= c.last_x && y >= c.first_y && y <= c.last_y;
+                ASSERT_EQ(lit.lit(x, y), inside) << c.width << " x " << c.height << " at (" << x << ", " << y << ")";
+            }
+        }
+    }
+    // Fill crops the middle: of 301 columns, 22 .. 277 (22 cut on the left, 23 on
+    // the right); of 129 rows, 32 .. 95. Black lines just inside and outside
+    // the cut show only the inside ones, on the frame's edges.
+    Picture wide = flat_picture(301, 64, 255);
+    Picture tall = flat_picture(256, 129, 255);
+    for (const std::uint32_t x : {21U, 22U, 277U, 278U}) {
+        for (std::uint32_t y = 0; y < 64; ++y) {
+            wide.set(x, y, 0, 0, 0);
+        }
+    }
+    for (const std::uint32_t y : {31U, 32U, 95U, 96U}) {
+        for (std::uint32_t x = 0; x < 256; ++x) {
+            tall.set(x, y, 0, 0, 0);
+        }
+    }
+    const LitPicture wide_lit = prepared(wide, {Fit::fill, {}});
+    const LitPicture tall_lit = prepared(tall, {Fit::fill, {}});
+    for (std::size_t y = 0; y < 64; ++y) {
+        for (std::size_t x = 0; x < 256; ++x) {
+            EXPECT_EQ(wide_lit.lit(x, y), x == 0 || x == 255) << x << ", " << y;
+            EXPECT_EQ(tall_lit.lit(x, y), y == 0 || y == 63) << x << ", " << y;
+        }
+    }
+}
+
+TEST(ResamplePicture, RefusesEmptyAndOversizedPicturesLeavingTheOutput)
+{
+    const std::uint8_t pixel[4] = {0, 0, 0, 255};
+    struct Case {
+        RgbaPicture picture;
+        PrepareStatus status;
+    };
+    const Case cases[] = {
+        {{pixel, 0, 5}, PrepareStatus::empty_picture},
+        {{pixel, 5, 0}, PrepareStatus::empty_picture},
+        {{pixel, 0, 100000}, PrepareStatus::empty_picture},
+        {{nullptr, 1, 1}, PrepareStatus::empty_picture},
+        {{pixel, MAX_PICTURE_SIDE + 1, 1}, PrepareStatus::picture_too_large},
+        {{pixel, 1, MAX_PICTURE_SIDE + 1}, PrepareStatus::picture_too_large},
+        {{pixel, 100000, 100000}, PrepareStatus::picture_too_large},
+        {{pixel, 0xFFFFFFFF, 0xFFFFFFFF}, PrepareStatus::picture_too_large},
+        {{pixel, MAX_PICTURE_SIDE, MAX_PICTURE_PIXELS / MAX_PICTURE_SIDE + 1}, PrepareStatus::picture_too_large},
+    };
+    for (const Case& c : cases) {
+        GreyPicture grey;
+        grey.levels.fill(1234);
+        EXPECT_EQ(resample_picture(c.picture, Fit::stretch, grey), c.status);
+        EXPECT_EQ(grey.levels[0], 1234);
+        LitPicture lit;
+        lit.set_lit(5, 5);
+        EXPECT_EQ(prepare_picture(c.picture, {}, lit), c.status);
+        LitPicture expected;
+        expected.set_lit(5, 5);
+        EXPECT_EQ(lit, expected);
+    }
+}
+
+// ---- Lighting --------------------------------------------------------------
+
+GreyPicture random_grey(std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    GreyPicture grey;
+    for (std::size_t i = 0; i < grey.levels.size(); ++i) {
+        const std::size_t x = i % 256;
+        const std::size_t y = i / 256;
+        switch (seed % 3) {
+        case 0:  // noise over the whole range, black and white included
+            grey.levels[i] =
+                static_cast<std::uint16_t>(std::clamp(std::uniform_int_distribution<int>(-2000, 67280)(random), 0, 65280));
+            break;
+        case 1:  // a smooth ramp across, as a photo's sky
+            grey.levels[i] = static_cast<std::uint16_t>(x * 255 + y * 3);
+            break;
+        default:  // a picture of flat regions and edges
+            grey.levels[i] = static_cast<std::uint16_t>(((x / 32 + y / 16) % 4) * 21760);
+            break;
+        }
+    }
+    return grey;
+}
+
+TEST(LightPicture, GivesTheModelsPixelsForEverySetting)
+{
+    for (std::uint32_t seed = 0; seed < 6; ++seed) {
+        const GreyPicture grey = random_grey(seed);
+        for (const Dithering dithering : DITHERINGS) {
+            for (const int threshold : {0, 1, 64, 127, 128, 129, 200, 254, 255}) {
+                for (const int flags : {0, 1, 2, 3}) {
+                    const ToneOptions tone{static_cast<std::uint8_t>(threshold), dithering, (flags & 1) != 0,
+                                           (flags & 2) != 0};
+                    ASSERT_EQ(light_picture(grey, tone), model_light(grey, tone))
+                        << "seed " << seed << ", dithering " << static_cast<int>(dithering) << ", threshold "
+                        << threshold << ", invert " << tone.invert << ", rotate " << tone.rotate_180;
+                }
+            }
+        }
+    }
+}
+
+TEST(LightPicture, ThresholdLightsExactlyTheDarkerGreys)
+{
+    // A frame-sized picture: lit exactly where luma < threshold.
+    const Picture picture = random_picture(256, 64, 11);
+    for (const int threshold : {0, 1, 100, 128, 255}) {
+        PrepareOptions options;
+        options.tone.threshold = static_cast<std::uint8_t>(threshold);
+        const LitPicture lit = prepared(picture, options);
+        for (std::uint32_t y = 0; y < 64; ++y) {
+            for (std::uint32_t x = 0; x < 256; ++x) {
+                const std::uint64_t grey_times_255000 = model_grey(&picture.rgba[4 * (256 * y + x)]);
+                EXPECT_EQ(lit.lit(x, y), grey_times_255000 < std::uint64_t(threshold) * 255000)
+                    << threshold << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST(LightPicture, EndsOfTheRangeForEveryDithering)
+{
+    const GreyPicture noise = random_grey(0);
+    GreyPicture black;
+    GreyPicture white;
+    white.levels.fill(GreyPicture::WHITE);
+    GreyPicture nearly_white;
+    nearly_white.levels.fill(GreyPicture::WHITE - 1);
+    const LitPicture none_lit;
+    LitPicture all_lit;
+    for (std::size_t y = 0; y < 64; ++y) {
+        for (std::size_t x = 0; x < 256; ++x) {
+            all_lit.set_lit(x, y);
+        }
+    }
+    for (const Dithering dithering : DITHERINGS) {
+        SCOPED_TRACE(static_cast<int>(dithering));
+        // Threshold 0 lights nothing, not even black.
+        EXPECT_EQ(light_picture(noise, {0, dithering}), none_lit);
+        EXPECT_EQ(light_picture(black, {0, dithering}), none_lit);
+        for (const int threshold : {1, 128, 255}) {
+            const auto t = static_cast<std::uint8_t>(threshold);
+            // Black stays solid and paper clean at any other threshold.
+            EXPECT_EQ(light_picture(black, {t, dithering}), all_lit);
+            EXPECT_EQ(light_picture(white, {t, dithering}), none_lit);
+            EXPECT_EQ(light_picture(white, {t, dithering, true}), all_lit);
+        }
+    }
+    // At 255 everything short of white is dark.
+    EXPECT_EQ(light_picture(nearly_white, {255, Dithering::none}), all_lit);
+}
+
+TEST(LightPicture, DitheringTakesTheThresholdAsItsMidPoint)
+{
+    for (const Dithering dithering : {Dithering::floyd_steinberg, Dithering::atkinson, Dithering::bayer}) {
+        for (const int threshold : {40, 128, 220}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(dithering)) + ", threshold " + std::to_string(threshold));
+            const auto lit_share = [&](int grey_level) {
+                GreyPicture grey;
+                grey.levels.fill(static_cast<std::uint16_t>(std::clamp(grey_level, 0, 255) * 256));
+                return static_cast<double>(lit_count(light_picture(grey, {static_cast<std::uint8_t>(threshold), dithering}))) /
+                       (256 * 64);
+            };
+            const double at = lit_share(threshold);
+            EXPECT_NEAR(at, 0.5, 0.02);
+            const double darker = lit_share(threshold - 20);
+            const double lighter = lit_share(threshold + 20);
+            EXPECT_GT(darker, at + 0.03);
+            EXPECT_LT(lighter, at - 0.03);
+        }
+    }
+    GreyPicture mid;
+    mid.levels.fill(128 * 256);
+    EXPECT_EQ(lit_count(light_picture(mid, {128, Dithering::bayer})), 256U * 64 / 2);
+}
+
+TEST(LightPicture, RotationAndInversion)
+{
+    Picture picture = flat_picture(256, 64, 255);
+    picture.set(0, 0, 0, 0, 0);
+    picture.set(10, 1, 0, 0, 0);
+    for (const int flags : {0, 1, 2, 3}) {
+        PrepareOptions options;
+        options.tone.invert = (flags & 1) != 0;
+        options.tone.rotate_180 = (flags & 2) != 0;
+        const LitPicture lit = prepared(picture, options);
+        for (std::size_t y = 0; y < 64; ++y) {
+            for (std::size_t x = 0; x < 256; ++x) {
+                const std::size_t px = options.tone.rotate_180 ? 255 - x : x;
+                const std::size_t py = options.tone.rotate_180 ? 63 - y : y;
+                const bool dark = (px == 0 && py == 0) || (px == 10 && py == 1);
+                ASSERT_EQ(lit.lit(x, y), dark != options.tone.invert) << flags << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST(PreparePicture, IsBothStages)
+{
+    const Picture picture = random_picture(700, 90, 5);
+    for (const Fit fit : FITS) {
+        const PrepareOptions options{fit, {90, Dithering::atkinson, true, true}};
+        EXPECT_EQ(prepared(picture, options), light_picture(resampled(picture, fit), options.tone));
+    }
+}
+
+// ---- The recipes' test pictures ---------------------------------------------
+
+Picture rgba_of(const TestPicture& test_picture)
+{
+    const std::vector<unsigned char> samples = render(test_picture);
+    const std::size_t channels = test_picture.format == PngColour::grey ? 1 : test_picture.format == PngColour::rgb ? 3 : 4;
+    Picture picture = flat_picture(test_picture.width, test_picture.height, 0);
+    for (std::size_t i = 0; i < std::size_t{test_picture.width} * test_picture.height; ++i) {
+        const unsigned char* s = &samples[channels * i];
+        for (std::size_t c = 0; c < 3; ++c) {
+            picture.rgba[4 * i + c] = channels == 1 ? s[0] : s[c];
+        }
+        picture.rgba[4 * i + 3] = channels == 4 ? s[3] : 255;
+    }
+    return picture;
+}
+
+TEST(PreparePicture, GivesTheFramesTheRecipePicturesMustGive)
+{
+    for (const TestPicture& test_picture : test_pictures()) {
+        SCOPED_TRACE(test_picture.name);
+        const std::string expected = expected_frame(test_picture);
+        const LitPicture lit = prepared(rgba_of(test_picture));
+        std::size_t wrong = 0;
+        std::string shown;
+        for (std::size_t y = 0; y < 64; ++y) {
+            for (std::size_t x = 0; x < 256; ++x) {
+                const char must = expected[257 * y + x];
+                const bool right = must == '?' || (must == '#') == lit.lit(x, y);
+                wrong += right ? 0 : 1;
+                shown += right ? (lit.lit(x, y) ? '#' : '.') : 'X';
+            }
+            shown += '\n';
+        }
+        EXPECT_EQ(wrong, 0U) << "X marks the wrong pixels:\n" << shown;
+    }
+}
+
+}  // namespace
