@@ -123,17 +123,22 @@ async function decodeFrames(bytes, type) {
   try {
     if (!(await ImageDecoder.isTypeSupported(type))) return null;
     const decoder = new ImageDecoder({ data: bytes, type });
-    await decoder.tracks.ready;
-    await decoder.completed;
-    const count = decoder.tracks.selectedTrack ? decoder.tracks.selectedTrack.frameCount : 1;
-    if (count < 2) { decoder.close(); return null; }
-    const pictures = [];
-    for (let i = 0; i < count; ++i) {
-      const { image } = await decoder.decode({ frameIndex: i });
-      try { pictures.push(rgbaOf(image, image.displayWidth, image.displayHeight)); } finally { image.close(); }
+    // A file it cannot decode rejects both; the caller then tries the usual way.
+    const decoded = Promise.all([decoder.tracks.ready, decoder.completed]);
+    decoded.catch(() => {});
+    try {
+      await decoded;
+      const count = decoder.tracks.selectedTrack ? decoder.tracks.selectedTrack.frameCount : 1;
+      if (count < 2) return null;
+      const pictures = [];
+      for (let i = 0; i < count; ++i) {
+        const { image } = await decoder.decode({ frameIndex: i });
+        try { pictures.push(rgbaOf(image, image.displayWidth, image.displayHeight)); } finally { image.close(); }
+      }
+      return pictures;
+    } finally {
+      decoder.close();
     }
-    decoder.close();
-    return pictures;
   } catch (error) {
     if (error instanceof UnreadableFile) throw error;
     return null;
