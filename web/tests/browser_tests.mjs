@@ -10,7 +10,8 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { createServer } from 'node:http';
+import { basename, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   BUILD, ENGINES, FRAME_SIZE, PAGE_URL, REPOSITORY, button, chooseFiles, control, download, frames, launch,
@@ -57,6 +58,9 @@ writeFileSync(fixture('two.lcd'), Buffer.concat([...lcdFrames, Buffer.alloc(100,
 writeFileSync(fixture('short.lcd'), Buffer.alloc(100));
 writeFileSync(fixture('noise.png'), Buffer.from(Uint8Array.from({ length: 5000 }, () => random() & 255)));
 
+writeFileSync(fixture('half.svg'), '<svg xmlns="http://www.w3.org/2000/svg" width="512" height="128">' +
+  '<rect width="512" height="128" fill="#fff"/><rect width="256" height="128" fill="#000"/></svg>');
+
 // Black, white, then the left half black: 16384, 0 and 8192 pixels lit.
 const gif = spawnSync('convert', ['-size', '256x64', 'xc:black', 'xc:white',
   '(', 'xc:white', '-fill', 'black', '-draw', 'rectangle 0,0 127,63', ')', '-loop', '0', fixture('animation.gif')]);
@@ -64,9 +68,23 @@ const haveGif = gif.status === 0;
 
 // ---- Page helpers ------------------------------------------------------------
 
+// The build folder on a static server of loopback, as any web server would
+// serve the page.
+function serveBuild() {
+  const server = createServer((request, response) => {
+    try {
+      const body = readFileSync(join(BUILD, basename(new URL(request.url, 'http://x').pathname)));
+      response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
 // A fresh page in its own browser context, so no test sees another's
 // remembered settings.
-async function openPage(browser, downloads) {
+async function openPage(browser, downloads, url = PAGE_URL) {
   const context = await browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloads } });
   const page = await context.newPage();
   const seen = { requests: [], errors: [] };
@@ -74,15 +92,15 @@ async function openPage(browser, downloads) {
   page.on('console', (message) => { if (message.type() === 'error') seen.errors.push(message.text()); });
   page.on('pageerror', (error) => seen.errors.push(String(error)));
   await page.setViewport({ width: 1280, height: 820 });
-  await page.goto(PAGE_URL);
+  await page.goto(url);
   await page.waitForSelector('body[data-ready="true"]');
-  return { page, seen, context };
+  return { page, seen, context, url };
 }
 
 // Nothing left the page's own file, and nothing went wrong in its console.
-async function closePage({ seen, context }) {
+async function closePage({ seen, context, url: pageUrl }) {
   await context.close();
-  const elsewhere = seen.requests.filter((url) => url !== PAGE_URL && !/^(blob|data):/.test(url));
+  const elsewhere = seen.requests.filter((url) => url !== pageUrl && !/^(blob|data):/.test(url));
   assert.deepEqual(elsewhere, [], 'requests beyond the page itself');
   assert.deepEqual(seen.errors, [], 'errors in the console');
 }
@@ -325,6 +343,28 @@ for (const engine of engines) {
       await closePage(opened);
     });
 
+    test('an SVG picture is read, scaled as any other', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      await chooseFiles(page, [fixture('half.svg')]);
+      assert.match(await text(page, '#preview-caption'), /^half\.svg: 8192 of 16384 pixels lit$/);
+      await closePage(opened);
+    });
+
+    test('served by a static web server, the page works as it does from disk', async () => {
+      const server = await serveBuild();
+      try {
+        const opened = await openPage(browser, downloads, `http://127.0.0.1:${server.address().port}/pixfold.html`);
+        const { page } = opened;
+        await chooseFiles(page, [example, fixture('shaded.png')]);
+        assert.deepEqual(await get(page, 'Download .lcd', 'pixfold.lcd'),
+          Buffer.concat([commandOutput('pixfold', example, 'example.lcd'), nativeFrame(shaded, {})]));
+        await closePage(opened);
+      } finally {
+        server.close();
+      }
+    });
+
     test('the settings are remembered', async () => {
       const opened = await openPage(browser, downloads);
       const { page } = opened;
@@ -347,6 +387,7 @@ for (const engine of engines) {
         await page.setViewport({ width: 1200, height: 640 });
         await chooseFiles(page, [fixture('shaded.png'), join(fixtures, 'recipes', 'drawing.png'), example]);
         await chooseOption(page, 'Dithering', 'Floyd–Steinberg');
+        await page.evaluate(() => { document.activeElement.blur(); window.scrollTo(0, 0); });
         await page.screenshot({ path: screenshot });
         await closePage(opened);
       });
