@@ -1,13 +1,8 @@
 # Packages: `cpack` in the build folder makes a .deb and a .tar.gz of what
 # `cmake --install` lays down. The .deb gets the files Debian puts beside
-# every package from cmake/debian_files.cmake, run on the staged tree.
-if(NOT PROJECT_IS_TOP_LEVEL)
-    return()
-endif()
-
-# MIT asks for the notice to travel with every copy.
-install(FILES LICENSE README.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
+# every package from cmake/debian_files.cmake, run on the staged tree, which
+# first makes sure the .deb can get its Depends: dpkg-shlibdeps (Debian's
+# dpkg-dev) and file, without which CPack would leave them out.
 set(PIXFOLD_PACKAGE_MAINTAINER "the pixfold developers <pixfold@example.org>"
     CACHE STRING "Maintainer named in the .deb and its changelog: name <address>")
 

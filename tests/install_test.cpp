@@ -25,7 +25,7 @@ TEST(Install, PutsCommandsAndManualPagesInPlace)
                              "share/cmake/pixfold/pixfoldConfigVersion.cmake",
                              "share/cmake/pixfold/pixfoldTargets.cmake",
                              "share/cmake/pixfold/pixfold_add_frames.cmake",
-                             "share/cmake/pixfold/pixfold_frame_to_c.cmake", "share/doc/pixfold/LICENSE",
+                             "libexec/pixfold/pixfold-frames", "share/doc/pixfold/LICENSE",
                              "share/doc/pixfold/README.md", "share/doc/pixfold/CHANGELOG.md"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
     }

@@ -373,9 +373,11 @@ async function openFiles(files) {
   const errors = [];
   const notes = [];
   const opened = [];
+  let firstName = null;
   for (const file of files) {
     try {
       const result = await entriesOf(file);
+      firstName ??= file.name;
       opened.push(...result.made);
       notes.push(...result.notes);
     } catch (error) {
@@ -387,7 +389,7 @@ async function openFiles(files) {
   if (opened.length) {
     entries = opened;
     current = 0;
-    $('c-name').value = cIdentifier(stemOf(files[0].name).toLowerCase());
+    $('c-name').value = cIdentifier(stemOf(firstName).toLowerCase());
     buildStrip();
     showCurrent();
   }
@@ -399,20 +401,38 @@ async function openFiles(files) {
 
 // ---- Saving --------------------------------------------------------------
 
+// Words the array cannot be called, as CMake's pixfold_add_frames refuses them.
+const C_KEYWORDS = new Set(`alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t
+  char16_t char32_t class co_await co_return co_yield compl concept const const_cast consteval constexpr constinit
+  continue decltype default delete do double dynamic_cast else enum explicit export extern false float for friend
+  goto if inline int long mutable namespace new noexcept not not_eq nullptr operator or or_eq private protected
+  public register reinterpret_cast requires restrict return short signed sizeof static static_assert static_cast
+  struct switch template this thread_local throw true try typedef typeid typename typeof typeof_unqual union
+  unsigned using virtual void volatile wchar_t while xor xor_eq main`.split(/\s+/));
+
+// A name as pixfold_add_frames makes one of a file name: each run of other
+// characters one underscore, none at either end.
+function cWords(text) {
+  return text.replace(/[^A-Za-z0-9]+/g, '_').replace(/^_|_$/g, '');
+}
+
+// The array's name: a C identifier that is no keyword and reserves nothing.
 function cIdentifier(text) {
-  const name = text.replace(/[^A-Za-z0-9_]/g, '_');
-  return /^[A-Za-z_]/.test(name) ? name : `_${name}`;
+  let name = cWords(text) || 'frames';
+  if (/^[0-9]/.test(name)) name = `frames_${name}`;
+  if (C_KEYWORDS.has(name)) name = `${name}_frames`;
+  return name;
 }
 
 // The header: the index names and array form of CMake's pixfold_add_frames,
 // with the frames defined in it, static, so that it stands alone.
 function cHeader() {
-  const name = cIdentifier($('c-name').value.trim() || 'picture');
+  const name = cName();
   const prefix = name.toUpperCase();
   const progmem = $('progmem').checked;
   const taken = new Set([`${prefix}_COUNT`]);
   const indexLines = entries.map((entry, i) => {
-    const base = `${prefix}_${entry.stem.replace(/[^A-Za-z0-9_]/g, '_').toUpperCase()}`;
+    const base = `${prefix}_${(cWords(entry.stem) || `FRAME_${i}`).toUpperCase()}`;
     let constant = base;
     for (let n = 2; taken.has(constant); ++n) constant = `${base}_${n}`;
     taken.add(constant);
@@ -427,16 +447,24 @@ function cHeader() {
   }).join('');
   const guard = `PIXFOLD_FRAMES_${prefix}_H`;
   const count = entries.length;
+  const placement = progmem ? `
+/* On AVR the frames stay in flash: read them with pgm_read_byte(&${name}[i][j]). */
+#if defined(__AVR__) && !defined(PIXFOLD_FRAMES_PROGMEM)
+#define PIXFOLD_FRAMES_PROGMEM __attribute__((__progmem__))
+#endif
+#ifndef PIXFOLD_FRAMES_PROGMEM
+#define PIXFOLD_FRAMES_PROGMEM
+#endif
+` : '';
   return `/* Made by pixfold's page from ${count} picture${count === 1 ? '' : 's'}; do not edit. */
 #ifndef ${guard}
 #define ${guard}
 
 ${indexLines}#define ${prefix}_COUNT ${count}
-${progmem ? '\n#include <avr/pgmspace.h>\n' : ''}
+${placement}
 /* One 2048-byte LCD frame per picture, in order. Defined here, static, so that
-   this header alone holds them: include it from one source file.${progmem ? `
-   In flash (PROGMEM): read them with pgm_read_byte(&${name}[i][j]).` : ''} */
-static const unsigned char ${name}[${prefix}_COUNT][2048]${progmem ? ' PROGMEM' : ''} = {
+   this header alone holds them: include it from one source file. */
+static const unsigned char ${name}[${prefix}_COUNT][2048]${progmem ? ' PIXFOLD_FRAMES_PROGMEM' : ''} = {
 ${frames}};
 
 #endif
@@ -453,7 +481,7 @@ function offer(data, fileName, type) {
 }
 
 function cName() {
-  return cIdentifier($('c-name').value.trim() || 'picture');
+  return cIdentifier($('c-name').value);
 }
 
 function downloadLcd() {

@@ -188,7 +188,7 @@ for (const engine of engines) {
       await chooseFiles(page, names.map((name) => join(fixtures, 'recipes', name)));
       const shown = await stripNames(page);
       assert.deepEqual(shown, [...names].sort((a, b) => a.localeCompare(b, undefined, { numeric: true })));
-      const lcd = await get(page, 'Download .lcd', `${shown[0].replace(/\.png$/, '').replace(/-/g, '_')}.lcd`);
+      const lcd = await get(page, 'Download .lcd', `${shown[0].replace(/\.png$/, '').replace(/[^A-Za-z0-9]+/g, '_')}.lcd`);
       assert.equal(lcd.length, FRAME_SIZE * names.length);
       frames(lcd).forEach((frame, i) => {
         const stem = shown[i].replace(/\.png$/, '');
@@ -267,12 +267,10 @@ for (const engine of engines) {
 
       await (await control(page, 'PROGMEM (AVR: keep the frames in flash)')).click();
       const avr = (await get(page, 'Download C', 'screens.h')).toString();
-      assert.match(avr, /#include <avr\/pgmspace\.h>/);
-      assert.match(avr, /static const unsigned char screens\[SCREENS_COUNT\]\[2048\] PROGMEM = \{/);
-      const fakeAvr = scratchFolder();
-      mkdirSync(join(fakeAvr, 'avr'));
-      writeFileSync(join(fakeAvr, 'avr', 'pgmspace.h'), '#define PROGMEM\n');
-      assert.deepEqual(framesOfHeader(avr, 'screens', ['-I', fakeAvr]), want);
+      assert.match(avr, /#if defined\(__AVR__\) && !defined\(PIXFOLD_FRAMES_PROGMEM\)\n#define PIXFOLD_FRAMES_PROGMEM __attribute__\(\(__progmem__\)\)\n/);
+      assert.match(avr, /static const unsigned char screens\[SCREENS_COUNT\]\[2048\] PIXFOLD_FRAMES_PROGMEM = \{/);
+      assert.deepEqual(framesOfHeader(avr, 'screens'), want, 'off AVR the mark changes nothing');
+      assert.deepEqual(framesOfHeader(avr, 'screens', ['-D__AVR__', '-Wno-attributes']), want, 'on AVR it marks the array');
 
       await (await button(page, 'Copy C')).click();
       await page.waitForFunction(() => document.getElementById('notes').textContent + document.getElementById('errors').textContent);
@@ -339,7 +337,7 @@ for (const engine of engines) {
 
       await chooseFiles(page, [fixture('noise.png'), example]);
       assert.equal(await text(page, '#errors'), 'noise.png: is not a picture this browser can read.');
-      assert.deepEqual(await get(page, 'Download .lcd', 'noise.lcd'), commandOutput('pixfold', example, 'example.lcd'));
+      assert.deepEqual(await get(page, 'Download .lcd', 'pixfold.lcd'), commandOutput('pixfold', example, 'example.lcd'));
       await closePage(opened);
     });
 

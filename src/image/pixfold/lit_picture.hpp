@@ -16,11 +16,11 @@ namespace pixfold {
 // the caller's error and are not checked.
 class LitPicture {
 public:
+    // The coordinates index the pixels as any array index does: unchecked.
+    // NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index)
     [[nodiscard]] constexpr bool lit(std::size_t x, std::size_t y) const { return pixels_[index(x, y)] != 0; }
-    constexpr void set_lit(std::size_t x, std::size_t y, bool lit = true)
-    {
-        pixels_[index(x, y)] = lit ? 1 : 0;
-    }
+    constexpr void set_lit(std::size_t x, std::size_t y, bool lit = true) { pixels_[index(x, y)] = lit ? 1 : 0; }
+    // NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
 
     friend constexpr bool operator==(const LitPicture&, const LitPicture&) = default;
 

@@ -1,0 +1,24 @@
+# What `cmake --install` lays down; included when PIXFOLD_INSTALL is on, by
+# default only where pixfold is the top project. The package lives under
+# share/, as it holds no code for the target; the frames converter is a
+# program of the build, not a command, so it goes to libexec.
+set(PIXFOLD_PACKAGE_DIR ${CMAKE_INSTALL_DATADIR}/cmake/pixfold)
+
+install(TARGETS pixfold pixunfold EXPORT pixfoldTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS pixfold_frames EXPORT pixfoldTargets RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/pixfold)
+install(FILES ${PROJECT_BINARY_DIR}/man/pixfold.1 ${PROJECT_BINARY_DIR}/man/pixunfold.1
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+configure_package_config_file(
+    ${CMAKE_CURRENT_LIST_DIR}/pixfoldConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/install/pixfoldConfig.cmake
+    INSTALL_DESTINATION ${PIXFOLD_PACKAGE_DIR})
+install(EXPORT pixfoldTargets NAMESPACE pixfold:: DESTINATION ${PIXFOLD_PACKAGE_DIR})
+install(FILES
+    ${PROJECT_BINARY_DIR}/install/pixfoldConfig.cmake
+    ${PROJECT_BINARY_DIR}/pixfoldConfigVersion.cmake
+    ${CMAKE_CURRENT_LIST_DIR}/pixfold_add_frames.cmake
+    DESTINATION ${PIXFOLD_PACKAGE_DIR})
+
+# MIT asks for the notice to travel with every copy.
+install(FILES LICENSE README.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

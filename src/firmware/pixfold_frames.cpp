@@ -1,0 +1,175 @@
+// pixfold-frames binary|c <picture list> <output>
+//
+// The build step of pixfold_add_frames(): converts every picture named in the
+// list (one path a line, UTF-8, in the order of the frames) as pixfold does,
+// and writes all the frames to one file:
+//   binary  the frames one after the other, 2048 bytes each, for the
+//           assembler's .incbin;
+//   c       the body of a C initializer of unsigned char [count][2048], each
+//           frame one string literal, which every C compiler takes and
+//           compiles far faster than a list of numbers.
+// A picture that cannot be read is reported as "<picture>: <pixfold's
+// message>" on standard error, every such picture in turn; the status is then
+// 1 and no output file is left, so the next build runs the step again rather
+// than take an old frame. The output is written under another name and
+// renamed into place, so an interrupted step leaves no half-written file.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "pixfold/convert.hpp"
+#include "pixfold/layout.hpp"
+
+namespace {
+
+using pixfold::DISPLAY_IMAGE_SIZE;
+using pixfold::DisplayImage;
+using pixfold::SourceBlock;
+
+enum Status { Done = 0, Failed = 1, Usage = 2 };
+
+enum class Format { Binary, C };
+
+std::filesystem::path path_from_utf8(const std::string& text)
+{
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::FILE* open_file(const std::filesystem::path& path, bool for_writing)
+{
+#ifdef _WIN32
+    return _wfopen(path.c_str(), for_writing ? L"wb" : L"rb");
+#else
+    return std::fopen(path.c_str(), for_writing ? "wb" : "rb");
+#endif
+}
+
+// The paths of the list, one a line; a final line break is optional.
+bool read_list(const std::filesystem::path& list_path, std::vector<std::string>& pictures)
+{
+    std::FILE* list = open_file(list_path, false);
+    if (list == nullptr) {
+        return false;
+    }
+    std::string line;
+    int c = 0;
+    while ((c = std::fgetc(list)) != EOF) {
+        if (c == '\n') {
+            pictures.push_back(line);
+            line.clear();
+        } else {
+            line.push_back(static_cast<char>(c));
+        }
+    }
+    const bool read = std::ferror(list) == 0;
+    (void)std::fclose(list);
+    if (!line.empty()) {
+        pictures.push_back(line);
+    }
+    return read;
+}
+
+// pixfold's own reading: the first 2110 bytes, with its two messages.
+const char* read_picture(const std::string& picture, SourceBlock& source_block)
+{
+    std::FILE* input = open_file(path_from_utf8(picture), false);
+    if (input == nullptr) {
+        return "Error opening file.";
+    }
+    const bool whole = std::fread(source_block.data(), 1, source_block.size(), input) == source_block.size();
+    (void)std::fclose(input);
+    return whole ? nullptr : "Error reading file.";
+}
+
+// One frame as lines of a C string literal, 32 bytes a line. Every byte is a
+// three-digit octal escape, which no following character can extend.
+void append_c_literal(const DisplayImage& frame, std::string& text)
+{
+    constexpr std::size_t BYTES_PER_LINE = 32;
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        if (i % BYTES_PER_LINE == 0) {
+            text += "    \"";
+        }
+        const unsigned value = frame[i];
+        text += '\\';
+        text += static_cast<char>('0' + ((value >> 6) & 7));
+        text += static_cast<char>('0' + ((value >> 3) & 7));
+        text += static_cast<char>('0' + (value & 7));
+        if (i % BYTES_PER_LINE == BYTES_PER_LINE - 1) {
+            text += "\"\n";
+        }
+    }
+    text += "    ,\n";
+}
+
+bool write_whole(const std::filesystem::path& path, std::string_view bytes)
+{
+    std::FILE* output = open_file(path, true);
+    if (output == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), output) == bytes.size() &&
+                         std::fflush(output) == 0;
+    return std::fclose(output) == 0 && written;
+}
+
+int fail_removing(const std::filesystem::path& output)
+{
+    std::error_code ignored;
+    std::filesystem::remove(output, ignored);
+    return Failed;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 4 || (std::string_view(argv[1]) != "binary" && std::string_view(argv[1]) != "c")) {
+        (void)std::fputs("usage: pixfold-frames binary|c picture-list output\n", stderr);
+        return Usage;
+    }
+    const Format format = std::string_view(argv[1]) == "binary" ? Format::Binary : Format::C;
+    const std::filesystem::path output = path_from_utf8(argv[3]);
+
+    std::vector<std::string> pictures;
+    if (!read_list(path_from_utf8(argv[2]), pictures)) {
+        (void)std::fprintf(stderr, "%s: cannot read the picture list\n", argv[2]);
+        return fail_removing(output);
+    }
+
+    std::string frames;
+    frames.reserve(pictures.size() * (format == Format::Binary ? DISPLAY_IMAGE_SIZE : 4 * DISPLAY_IMAGE_SIZE + 512));
+    bool all_read = true;
+    SourceBlock source_block{};
+    DisplayImage frame{};
+    for (const std::string& picture : pictures) {
+        if (const char* message = read_picture(picture, source_block)) {
+            (void)std::fprintf(stderr, "%s: %s\n", picture.c_str(), message);
+            all_read = false;
+            continue;
+        }
+        pixfold::convert_to_pages(source_block, frame);
+        if (format == Format::Binary) {
+            frames.append(reinterpret_cast<const char*>(frame.data()), frame.size());
+        } else {
+            append_c_literal(frame, frames);
+        }
+    }
+    if (!all_read) {
+        return fail_removing(output);
+    }
+
+    std::filesystem::path part = output;
+    part += ".part";
+    std::error_code error;
+    if (!write_whole(part, frames) || (std::filesystem::rename(part, output, error), error)) {
+        (void)std::fprintf(stderr, "%s: cannot write the frames\n", argv[3]);
+        std::filesystem::remove(part, error);
+        return fail_removing(output);
+    }
+    return Done;
+}

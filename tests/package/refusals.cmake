@@ -1,0 +1,58 @@
+# cmake -DPIXFOLD_DIR=<pixfold build folder> -DWORK=<scratch folder> -DGENERATOR=<generator>
+#       -P refusals.cmake
+#
+# Calls of pixfold_add_frames that must fail when the project is configured,
+# each with a message that names what is wrong.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+# The C compiler is found once; every project after the first reuses it.
+set(languages "C")
+
+set(failures 0)
+function(expect_refused case message body)
+    set(project "${WORK}/${case}")
+    file(MAKE_DIRECTORY "${project}")
+    file(WRITE "${project}/CMakeLists.txt" "cmake_minimum_required(VERSION 3.25)
+project(refused LANGUAGES ${languages})
+find_package(pixfold CONFIG REQUIRED)
+${body}
+")
+    execute_process(
+        COMMAND "${CMAKE_COMMAND}" -S "${project}" -B "${project}/build" -G "${GENERATOR}" "-Dpixfold_DIR=${PIXFOLD_DIR}"
+        RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    string(REGEX REPLACE "\n +" " " joined "${output}")  # CMake wraps long messages
+    string(REGEX REPLACE "\n +" " " wanted "${message}")
+    if(status EQUAL 0)
+        message(SEND_ERROR "${case}: accepted\n${body}")
+    elseif(NOT joined MATCHES "${wanted}")
+        message(SEND_ERROR "${case}: no \"${message}\" in:\n${output}")
+    else()
+        message(STATUS "${case}: refused as expected")
+    endif()
+endfunction()
+
+expect_refused(keyword [["int" is a C or C\+\+ keyword]] "pixfold_add_frames(int a.bmp)")
+expect_refused(cxx_keyword [["class" is a C or C\+\+ keyword]] "pixfold_add_frames(class a.bmp)")
+expect_refused(reserved [["_frames" would give reserved identifiers]] "pixfold_add_frames(_frames a.bmp)")
+expect_refused(double_underscore [["my__frames" would give reserved identifiers]] "pixfold_add_frames(my__frames a.bmp)")
+expect_refused(not_identifier [["2frames" is not a C identifier]] "pixfold_add_frames(2frames a.bmp)")
+expect_refused(one_constant [[main_menu.bmp would define SCREENS_MAIN_MENU, which is already the index of .*main-menu.bmp]]
+    "pixfold_add_frames(screens main-menu.bmp main_menu.bmp)")
+expect_refused(the_count [[count.bmp would define SCREENS_COUNT, which is already the count]]
+    "pixfold_add_frames(screens splash.bmp count.bmp)")
+expect_refused(two_calls [[two calls would define MENU_MAIN_ICON.*pixfold_add_frames\(menu\) in .*CMakeLists.txt, as the index of .*main_icon.bmp.*pixfold_add_frames\(menu_main\) in .*CMakeLists.txt, as the index of .*icon.bmp]]
+    "pixfold_add_frames(menu a.bmp main_icon.bmp)\npixfold_add_frames(menu_main icon.bmp)")
+expect_refused(array_and_constant [[two calls would define A_B]] "pixfold_add_frames(a b.bmp)\npixfold_add_frames(A_B c.bmp)")
+expect_refused(no_letter [[has no letter or digit to name its constant]] "pixfold_add_frames(screens _.bmp)")
+expect_refused(semicolon [[holds a semicolon.*a;b.bmp]] [[pixfold_add_frames(screens PICTURES "a;b.bmp")]])
+expect_refused(backslash [[holds a backslash.*a\\b.bmp]] [[pixfold_add_frames(screens "a\\b.bmp")]])
+expect_refused(align [[ALIGN 24 is not a power of two]] "pixfold_add_frames(screens ALIGN 24 PICTURES a.bmp)")
+expect_refused(align_value [[ALIGN needs a value]] "pixfold_add_frames(screens ALIGN PICTURES a.bmp)")
+expect_refused(options_need_pictures [[with options, the pictures follow PICTURES]] "pixfold_add_frames(screens PROGMEM a.bmp)")
+expect_refused(extra_arguments [[unexpected arguments before PICTURES: x.bmp]] "pixfold_add_frames(screens x.bmp PICTURES a.bmp)")
+expect_refused(section_name [[SECTION "bad section" is not a section name]] [[pixfold_add_frames(screens SECTION "bad section" PICTURES a.bmp)]])
+expect_refused(progmem_section [[PROGMEM places the frames in .progmem.data; it does not go with SECTION]]
+    "pixfold_add_frames(screens PROGMEM SECTION .qspi PICTURES a.bmp)")
+expect_refused(no_pictures [[PICTURES needs a value]] "pixfold_add_frames(screens PICTURES)")
+set(languages CXX)
+expect_refused(no_c [[the library is C; enable it]] "pixfold_add_frames(screens a.bmp)")
