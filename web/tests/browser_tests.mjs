@@ -61,6 +61,8 @@ writeFileSync(fixture('noise.png'), Buffer.from(Uint8Array.from({ length: 5000 }
 writeFileSync(fixture('half.svg'), '<svg xmlns="http://www.w3.org/2000/svg" width="512" height="128">' +
   '<rect width="512" height="128" fill="#fff"/><rect width="256" height="128" fill="#000"/></svg>');
 
+writeFileSync(fixture('huge.svg'), '<svg xmlns="http://www.w3.org/2000/svg" width="40000" height="10"/>');
+
 // Black, white, then the left half black: 16384, 0 and 8192 pixels lit.
 const gif = spawnSync('convert', ['-size', '256x64', 'xc:black', 'xc:white',
   '(', 'xc:white', '-fill', 'black', '-draw', 'rectangle 0,0 127,63', ')', '-loop', '0', fixture('animation.gif')]);
@@ -329,8 +331,9 @@ for (const engine of engines) {
       const { page } = opened;
       await chooseFiles(page, [fixture('shaded.png')]);
       const caption = await text(page, '#preview-caption');
-      await chooseFiles(page, [fixture('noise.png'), fixture('short.lcd')]);
-      assert.equal(await text(page, '#errors'), 'noise.png: is not a picture this browser can read.' +
+      await chooseFiles(page, [fixture('noise.png'), fixture('short.lcd'), fixture('huge.svg')]);
+      assert.equal(await text(page, '#errors'), 'huge.svg: is 40000 × 10 pixels; pictures up to 32768 pixels a side ' +
+        'and 268 million pixels in all are taken.noise.png: is not a picture this browser can read.' +
         'short.lcd: is 100 bytes, shorter than one frame of 2048 bytes.');
       assert.equal(await text(page, '#preview-caption'), caption);
       assert.deepEqual(await get(page, 'Download .lcd', 'shaded.lcd'), nativeFrame(shaded, {}));
