@@ -344,6 +344,30 @@ for (const engine of engines) {
       await closePage(opened);
     });
 
+    test('the controls are reached in order by the keyboard, and a download starts from it', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      await chooseFiles(page, [example]);
+      await page.evaluate(() => document.activeElement?.blur());
+      const reached = [];
+      for (let i = 0; i < 12; ++i) {
+        await page.keyboard.press('Tab');
+        reached.push(await page.evaluate(() => {
+          const e = document.activeElement;
+          return e.labels?.[0]?.textContent.trim() || e.textContent.trim() || e.id;
+        }));
+      }
+      assert.deepEqual(reached, ['Open pictures', 'Threshold', 'Dithering', 'Fit', 'Invert', 'Rotate 180°',
+        '1. pixfold.bmp', 'C name', 'PROGMEM (AVR: keep the frames in flash)', 'Download .lcd', 'Download .bmp',
+        'Download C']);
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
+      await page.keyboard.up('Shift');
+      const frame = await download(page, downloads, null, 'pixfold.bmp', () => page.keyboard.press('Enter'));
+      assert.deepEqual(frame, exampleBytes);
+      await closePage(opened);
+    });
+
     test('an SVG picture is read, scaled as any other', async () => {
       const opened = await openPage(browser, downloads);
       const { page } = opened;

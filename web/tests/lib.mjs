@@ -167,18 +167,18 @@ export async function chooseFiles(page, paths) {
   await page.waitForFunction((n) => Number(document.body.dataset.opened || 0) > n, {}, before);
 }
 
-// Presses the button with this name and returns the bytes of the file it
-// downloads, removing the file.
-export async function download(page, folder, buttonName, fileName) {
+// Presses the button with this name (or does `press`) and returns the bytes
+// of the file it downloads, removing the file.
+export async function download(page, folder, buttonName, fileName, press) {
   const path = join(folder, fileName);
   rmSync(path, { force: true });
-  await (await button(page, buttonName)).click();
+  await (press ? press() : (await button(page, buttonName)).click());
   const deadline = Date.now() + 15000;
   for (;;) {
     try {
       if (statSync(path).size > 0 && !readdirSync(folder).some((f) => /\.(crdownload|part)$/.test(f))) break;
     } catch { /* not there yet */ }
-    if (Date.now() > deadline) throw new Error(`${buttonName} gave no ${fileName}; the folder holds ${readdirSync(folder)}`);
+    if (Date.now() > deadline) throw new Error(`${buttonName ?? 'the key'} gave no ${fileName}; the folder holds ${readdirSync(folder)}`);
     await new Promise((r) => setTimeout(r, 20));
   }
   const bytes = readFileSync(path);
