@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034
 # Helpers the CI lanes share; each lane sources this file and runs on its own.
 
 # Installs each Debian package that is not installed yet, updating the lists once.
@@ -15,4 +16,78 @@ need_packages() {  # package...
     fi
 }
 
+# What the native test suite uses besides the compiler and CMake; without
+# them its tests would be skipped.
+TEST_PACKAGES=(cmake ninja-build g++ libgtest-dev binutils file mandoc groff-base netpbm imagemagick python3-pil
+               strace util-linux)
+
 lane() { printf '\n=== %s\n' "$1"; }
+
+# Writes each code block of one README section to <folder>/NN.<language>
+# (sh when it names none), and to <folder>/NN.name the "### " heading it
+# stands under and the line of text just before it, without its colon.
+readme_blocks() {  # section heading, folder
+    mkdir -p "$2"
+    awk -v heading="$1" -v out="$2" '
+        /^## / { in_section = ($0 == heading); next }
+        !in_section { next }
+        /^```/ && !in_block {
+            in_block = 1; count++
+            language = substr($0, 4)
+            file = sprintf("%s/%02d.%s", out, count, language == "" ? "sh" : language)
+            printf "%s: %s\n", subheading, label > sprintf("%s/%02d.name", out, count)
+            printf "" > file
+            next
+        }
+        /^```/ { in_block = 0; close(file); next }
+        in_block { print > file; next }
+        /^### / { subheading = substr($0, 5) }
+        NF { label = $0; sub(/:$/, "", label) }
+    ' README.md
+}
+
+# The shell lines of one README section's code blocks, exactly as a reader
+# copies them, one a line.
+readme_commands() {  # section heading
+    local folder file
+    folder=$(mktemp -d)
+    readme_blocks "$1" "$folder"
+    for file in "$folder"/*; do
+        case $file in *.sh) cat "$file" ;; esac
+    done
+    rm -rf "$folder"
+}
+
+# Runs each command line in its own shell, showing it first; the first that
+# fails ends the lane.
+run_as_written() {  # command lines...
+    local command
+    for command in "$@"; do
+        echo "+ $command"
+        bash -e -c "$command"
+    done
+}
+
+# The python3 that can import all the modules named: Debian's Pillow and
+# numpy need not be in the python3 found first.
+python_with() {  # module...
+    local modules python
+    modules=$(IFS=,; echo "${*:-sys}")
+    for python in python3 /usr/bin/python3; do
+        if "$python" -c "import $modules" 2>/dev/null; then
+            command -v "$python"
+            return
+        fi
+    done
+    return 1
+}
+
+# A cross build with a toolchain file of cmake/toolchains, warnings as errors,
+# GoogleTest built from Debian's sources for the target, and the whole suite
+# run under the toolchain's emulator.
+cross_build() {  # toolchain build_dir test_jobs
+    cmake -S . -B "$2" --toolchain "cmake/toolchains/$1.cmake" \
+        -DPIXFOLD_GOOGLETEST_SOURCE_DIR=/usr/src/googletest -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+    cmake --build "$2" -j
+    ctest --test-dir "$2" --output-on-failure --no-tests=error -j "$3"
+}

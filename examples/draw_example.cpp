@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "command_line.hpp"
 #include "file_io.hpp"
 #include "pixfold/convert.hpp"
 #include "pixfold/lit_picture.hpp"
@@ -73,7 +74,9 @@ void draw_word(pixfold::LitPicture& picture)
 
 int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
 {
-    prepare_standard_streams();
+    if (!prepare_standard_streams()) {
+        return EXIT_FAILURE;
+    }
     if (argc != 2) {
         std::fputs("usage: draw_example out.bmp\n", stderr);
         return EXIT_FAILURE;
@@ -83,6 +86,8 @@ int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
     draw_word(picture);
     pixfold::SourceBlock file{};
     pixfold::convert_to_bitmap(pixfold::frame_of(picture), file);
-    write_file(argv[1], file);
+    if (const FileStatus written = write_file(argv[1], file); written != FileStatus::done) {
+        return report_failure(written);
+    }
     return EXIT_SUCCESS;
 }

@@ -4,7 +4,8 @@
 #include <map>
 #include <string>
 
-// Relative path -> content, for every file below `folder`; folders map to "/".
+// Relative path -> content, for every file below `folder`; folders map to "/",
+// and a symbolic link to what it names.
 using FolderSnapshot = std::map<std::string, std::string>;
 
 FolderSnapshot snapshot(const std::string& folder);

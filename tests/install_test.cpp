@@ -45,7 +45,7 @@ struct Renderer {
 
 void PrintTo(const Renderer& renderer, std::ostream* os) { *os << renderer.name; }
 
-class ManualPage : public testing::TestWithParam<std::tuple<Renderer, const char*>> {};
+class ManualPage : public testing::TestWithParam<std::tuple<Renderer, std::string>> {};
 
 TEST_P(ManualPage, RendersWithoutWarnings)
 {
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                                            "mandoc -T lint -W warning \"$1\""},
                         Renderer{"groff", "command -v groff >/dev/null || exit 127\n"
                                           "groff -mandoc -Tutf8 -ww -z \"$1\""}),
-        testing::Values("pixfold.1", "pixunfold.1")),
+        testing::Values(std::string("pixfold.1"), std::string("pixunfold.1"))),
     [](const testing::TestParamInfo<ManualPage::ParamType>& info) {
         std::string name = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
         std::replace(name.begin(), name.end(), '.', '_');

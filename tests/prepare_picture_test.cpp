@@ -499,7 +499,7 @@ GreyPicture random_grey(std::uint32_t seed)
 
 TEST(LightPicture, GivesTheModelsPixelsForEverySetting)
 {
-    for (std::uint32_t seed = 0; seed < 6; ++seed) {
+    for (std::uint32_t seed = 0; seed < 3; ++seed) {  // noise, a ramp, flat regions
         const GreyPicture grey = random_grey(seed);
         for (const Dithering dithering : DITHERINGS) {
             for (const int threshold : {0, 1, 64, 127, 128, 129, 200, 254, 255}) {

@@ -87,8 +87,8 @@ LD_PRELOAD=$library "$@" "$input" "$output.closed" 2>&-; echo "status $?")";
     EXPECT_GT(descriptors[0], 2);
     EXPECT_GT(descriptors[1], 2) << "the output was opened as a standard descriptor";
     EXPECT_EQ(read_whole_file(path("output.stderr")), "Error writing to file.");
-    EXPECT_EQ(read_whole_file(path("output")), "");
-    EXPECT_EQ(read_whole_file(path("output.closed")), "");
+    EXPECT_FALSE(std::filesystem::exists(path("output")));
+    EXPECT_FALSE(std::filesystem::exists(path("output.closed")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, Streams, testing::Values(PIXFOLD, PIXUNFOLD),

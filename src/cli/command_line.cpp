@@ -1,6 +1,7 @@
 #include "command_line.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 
 bool has_two_paths(int argc, const UsageTexts& texts)
 {
@@ -11,4 +12,11 @@ bool has_two_paths(int argc, const UsageTexts& texts)
     (void)std::fputs(argc > 3 ? texts.too_many : texts.missing, stdout);
     (void)std::fputs(texts.usage, stdout);
     return false;
+}
+
+int report_failure(FileStatus status)
+{
+    // Status 1 tells of the failure even where standard error cannot.
+    (void)std::fputs(message_of(status), stderr);
+    return EXIT_FAILURE;
 }

@@ -1,6 +1,8 @@
-// The argument check both commands share: exactly two paths after the
-// program name.
+// What both commands share at the command line: the argument check (exactly
+// two paths after the program name) and the report of a file failure.
 #pragma once
+
+#include "file_io.hpp"
 
 // A command's answers to a wrong argument count, each ending in a line break.
 struct UsageTexts {
@@ -13,3 +15,7 @@ struct UsageTexts {
 // the complaint and then the usage line to standard output and returns false;
 // the command then ends with status 0 without opening any file.
 bool has_two_paths(int argc, const UsageTexts& texts);
+
+// Writes the fixed message for a failed `status` to standard error and
+// returns the exit status a command ends with after it, 1.
+int report_failure(FileStatus status);

@@ -4,6 +4,8 @@
 // wide-character calls; everywhere else a path is a byte string.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 
 #ifdef _WIN32
@@ -20,12 +22,44 @@ using NativeChar = char;
 // Makes standard input, output and error safe to use before anything else is
 // opened. On POSIX systems a descriptor 0 to 2 that the caller left closed is
 // opened onto the null device, so that no file the command opens can take its
-// number and receive its messages; if that is impossible the process ends
-// with status 1. On Windows standard output and error are put in binary mode,
-// so a line break is one line feed there too.
-void prepare_standard_streams();
+// number and receive its messages; false when that is impossible, and the
+// command then ends with status 1. On Windows standard output and error are
+// put in binary mode, so a line break is one line feed there too.
+bool prepare_standard_streams();
 
-// Opens the file at `path` for reading or for writing (creating or truncating
-// it) in binary mode, as fopen does, or returns nullptr.
+// Opens the file at `path` for reading in binary mode, as fopen does, or
+// returns nullptr.
 std::FILE* open_for_reading(const NativeChar* path);
-std::FILE* open_for_writing(const NativeChar* path);
+
+// The longest path, terminator included, that an output is replaced through;
+// a longer one is written in place.
+inline constexpr std::size_t OUTPUT_PATH_CAPACITY = 4096;
+
+// An output being written. When `replaces` is set, the bytes go to a new file
+// in the output's folder, `temporary`, which takes the place of the output's
+// file, `target`, only once it is whole; otherwise they go to the output
+// itself.
+struct OutputFile {
+    std::FILE* stream = nullptr;
+    bool replaces = false;
+    std::array<NativeChar, OUTPUT_PATH_CAPACITY> target{};
+    std::array<NativeChar, OUTPUT_PATH_CAPACITY> temporary{};
+};
+
+// Opens the output at `path` for writing in binary mode; false when it cannot
+// be opened, and then nothing has changed.
+//  - A regular file, or a path where nothing is yet, is replaced: the bytes go
+//    to a new file beside it, with the permissions of the file it replaces (or
+//    those a new file gets). A symbolic link is followed, and the file it
+//    names is the one replaced; the link stays.
+//  - A device, a pipe or standard output is written directly.
+//  - An existing file that cannot be opened for writing is refused, as fopen
+//    refuses it; one whose folder takes no new file is written in place,
+//    truncated first, as fopen's "wb" does.
+bool open_output(const NativeChar* path, OutputFile& output);
+
+// Closes the output's stream. When `written` (the system took every byte) and
+// the close succeeds, a replacing output's new file then takes the place of
+// the old one, and the result is true. Otherwise the new file is removed and
+// the old one is as it was; the result is false.
+bool finish_output(OutputFile& output, bool written);

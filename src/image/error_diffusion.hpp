@@ -45,9 +45,13 @@ inline constexpr DiffusionKernel FLOYD_STEINBERG{{{{1, 0, 7}, {-1, 1, 3}, {0, 1,
 inline constexpr DiffusionKernel ATKINSON{
     {{{1, 0, 1}, {2, 0, 1}, {-1, 1, 1}, {0, 1, 1}, {1, 1, 1}, {0, 2, 1}}}, 6, 8, false};
 
-// `toned(x, y)` gives the level to dither at frame pixel (x, y).
-template <typename TonedLevels>
-void diffuse_error(const DiffusionKernel& kernel, const TonedLevels& toned, LitPicture& lit)
+// `source.toned(x, y)` gives the level to dither at frame pixel (x, y). The kernel
+// is a constant, so that its loop unrolls.
+// The rows of errors are indexed by frame coordinates, those of the taps
+// kept inside the frame.
+// NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index)
+template <const DiffusionKernel& kernel, typename ToneSource>
+void diffuse_error(const ToneSource& source, LitPicture& lit)
 {
     constexpr int MID_GREY = 128 * 256;
     constexpr std::size_t ROWS = 3;     // this one and the two below
@@ -61,7 +65,7 @@ void diffuse_error(const DiffusionKernel& kernel, const TonedLevels& toned, LitP
         for (int i = 0; i < WIDTH; ++i) {
             const int x = leftward ? WIDTH - 1 - i : i;
             const auto column = static_cast<std::size_t>(x);
-            const std::int32_t value = toned(column, y) + here[column + MARGIN];
+            const std::int32_t value = source.toned(column, y) + here[column + MARGIN];
             const bool dark = value < MID_GREY;
             lit.set_lit(column, y, dark);
             const std::int32_t error = value - (dark ? 0 : GreyPicture::WHITE);
@@ -80,5 +84,6 @@ void diffuse_error(const DiffusionKernel& kernel, const TonedLevels& toned, LitP
         here.fill(0);
     }
 }
+// NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)
 
 }  // namespace pixfold

@@ -35,11 +35,16 @@ constexpr std::int32_t tone_curve(std::int32_t level, std::int32_t threshold)
 }
 
 // The classic recursive 8 x 8 Bayer index matrix, 0..63.
-constexpr std::uint8_t BAYER[8][8] = {
-    {0, 32, 8, 40, 2, 34, 10, 42},     {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
-    {60, 28, 52, 20, 62, 30, 54, 22},  {3, 35, 11, 43, 1, 33, 9, 41},    {51, 19, 59, 27, 49, 17, 57, 25},
-    {15, 47, 7, 39, 13, 45, 5, 37},    {63, 31, 55, 23, 61, 29, 53, 21},
-};
+constexpr std::array<std::array<std::int32_t, 8>, 8> BAYER{{
+    {0, 32, 8, 40, 2, 34, 10, 42},
+    {48, 16, 56, 24, 50, 18, 58, 26},
+    {12, 44, 4, 36, 14, 46, 6, 38},
+    {60, 28, 52, 20, 62, 30, 54, 22},
+    {3, 35, 11, 43, 1, 33, 9, 41},
+    {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37},
+    {63, 31, 55, 23, 61, 29, 53, 21},
+}};
 
 // The grey the display shows at (x, y), rotated or not, through the tone
 // curve when dithering.
@@ -81,6 +86,7 @@ void bayer_picture(const ToneSource& source, LitPicture& lit)
 {
     for (std::size_t y = 0; y < IMAGE_HEIGHT; ++y) {
         for (std::size_t x = 0; x < IMAGE_WIDTH; ++x) {
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): both below 8
             lit.set_lit(x, y, source.toned(x, y) < 1024 * BAYER[y % 8][x % 8] + 512);
         }
     }
@@ -90,8 +96,14 @@ void bayer_picture(const ToneSource& source, LitPicture& lit)
 
 LitPicture light_picture(const GreyPicture& grey, const ToneOptions& tone)
 {
-    const ToneSource source(grey, tone);
     LitPicture lit;
+    light_picture(grey, tone, lit);
+    return lit;
+}
+
+void light_picture(const GreyPicture& grey, const ToneOptions& tone, LitPicture& lit)
+{
+    const ToneSource source(grey, tone);
     switch (tone.dithering) {
     case Dithering::none:
         threshold_picture(source, tone.threshold, lit);
@@ -100,12 +112,11 @@ LitPicture light_picture(const GreyPicture& grey, const ToneOptions& tone)
         bayer_picture(source, lit);
         break;
     case Dithering::floyd_steinberg:
-    case Dithering::atkinson: {
-        const DiffusionKernel& kernel =
-            tone.dithering == Dithering::atkinson ? ATKINSON : FLOYD_STEINBERG;
-        diffuse_error(kernel, [&](std::size_t x, std::size_t y) { return source.toned(x, y); }, lit);
+        diffuse_error<FLOYD_STEINBERG>(source, lit);
         break;
-    }
+    case Dithering::atkinson:
+        diffuse_error<ATKINSON>(source, lit);
+        break;
     }
     if (tone.invert) {
         for (std::size_t y = 0; y < IMAGE_HEIGHT; ++y) {
@@ -114,7 +125,6 @@ LitPicture light_picture(const GreyPicture& grey, const ToneOptions& tone)
             }
         }
     }
-    return lit;
 }
 
 }  // namespace pixfold

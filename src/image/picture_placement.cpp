@@ -23,23 +23,26 @@ Placement place_picture(std::uint32_t width, std::uint32_t height, Fit fit)
     constexpr auto FRAME_WIDTH = static_cast<std::uint32_t>(IMAGE_WIDTH);
     constexpr auto FRAME_HEIGHT = static_cast<std::uint32_t>(IMAGE_HEIGHT);
     Placement placement{{{0, width}, {0, FRAME_WIDTH}}, {{0, height}, {0, FRAME_HEIGHT}}};
-    // Width binds when the picture is at least as wide, for its height, as the frame.
-    const bool width_binds = std::uint64_t{width} * FRAME_HEIGHT >= std::uint64_t{height} * FRAME_WIDTH;
+    // Whether the picture is at least as wide, for its height, as the frame:
+    // then its width sets the scale that fits, and its height the one that fills.
+    const std::uint64_t wide = width;
+    const std::uint64_t high = height;
+    const bool wider = wide * FRAME_HEIGHT >= high * FRAME_WIDTH;
     switch (fit) {
     case Fit::stretch:
         break;
     case Fit::fit:
-        if (width_binds) {
-            placement.y.frame = centred(rounded_quotient(std::uint64_t{height} * FRAME_WIDTH, width), FRAME_HEIGHT);
+        if (wider) {
+            placement.y.frame = centred(rounded_quotient(high * FRAME_WIDTH, wide), FRAME_HEIGHT);
         } else {
-            placement.x.frame = centred(rounded_quotient(std::uint64_t{width} * FRAME_HEIGHT, height), FRAME_WIDTH);
+            placement.x.frame = centred(rounded_quotient(wide * FRAME_HEIGHT, high), FRAME_WIDTH);
         }
         break;
     case Fit::fill:
-        if (width_binds) {
-            placement.x.picture = centred(rounded_quotient(std::uint64_t{height} * FRAME_WIDTH, FRAME_HEIGHT), width);
+        if (wider) {
+            placement.x.picture = centred(rounded_quotient(high * FRAME_WIDTH, FRAME_HEIGHT), width);
         } else {
-            placement.y.picture = centred(rounded_quotient(std::uint64_t{width} * FRAME_HEIGHT, FRAME_WIDTH), height);
+            placement.y.picture = centred(rounded_quotient(wide * FRAME_HEIGHT, FRAME_WIDTH), height);
         }
         break;
     }

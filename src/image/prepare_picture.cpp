@@ -7,7 +7,7 @@ PrepareStatus prepare_picture(const RgbaPicture& picture, const PrepareOptions& 
     GreyPicture grey;
     const PrepareStatus status = resample_picture(picture, options.fit, grey);
     if (status == PrepareStatus::ok) {
-        lit = light_picture(grey, options.tone);
+        light_picture(grey, options.tone, lit);
     }
     return status;
 }

@@ -26,6 +26,10 @@
 #include "picture_placement.hpp"
 #include "pixfold/prepare.hpp"
 
+// Every index below is a frame or picture coordinate inside the spans the
+// placement gives, as the loops' bounds show.
+// NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index)
+
 namespace pixfold {
 
 namespace {
@@ -52,15 +56,16 @@ struct Tap {
 
 constexpr Tap enlarging_tap(std::uint32_t k, std::uint32_t n, std::uint32_t m)
 {
-    const std::int64_t centre = std::int64_t{2 * k + 1} * n - m;  // in 1/2m steps
+    const std::int64_t centre = (2 * std::int64_t{k} + 1) * n - m;  // in 1/2m steps
+    const std::int64_t step = 2 * std::int64_t{m};
     if (centre <= 0) {
         return {0, 0};
     }
-    const auto index = static_cast<std::uint32_t>(centre / (2 * m));
+    const auto index = static_cast<std::uint32_t>(centre / step);
     if (index >= n - 1) {
         return {n - 1, 0};
     }
-    return {index, static_cast<std::uint32_t>(centre % (2 * m))};
+    return {index, static_cast<std::uint32_t>(centre % step)};
 }
 
 constexpr std::uint32_t weight_sum(const AxisPlacement& axis)
@@ -216,9 +221,9 @@ private:
     {
         const std::uint32_t n = placement_.y.picture.count;
         const std::uint32_t m = placement_.y.frame.count;
-        RowSums buffers[2]{};
-        RowSums* upper = &buffers[0];
-        RowSums* lower = &buffers[1];
+        std::array<RowSums, 2> buffers{};
+        RowSums* upper = buffers.data();
+        RowSums* lower = upper + 1;
         std::uint32_t upper_row = n;  // none yet
         std::uint32_t lower_row = n;
         for (std::uint32_t j = 0; j < m; ++j) {
@@ -270,3 +275,5 @@ PrepareStatus resample_picture(const RgbaPicture& picture, Fit fit, GreyPicture&
 }
 
 }  // namespace pixfold
+
+// NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)

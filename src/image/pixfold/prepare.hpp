@@ -9,7 +9,12 @@
 //
 //   RgbaPicture --resample_picture(fit)--> GreyPicture --light_picture(tone)--> LitPicture
 //
-// prepare_picture does both.
+// prepare_picture does both. Its GreyPicture lives on the stack (32 KB, some
+// 45 KB in all); a front end with a small stack, or one that keeps the grey
+// picture between tone changes, calls the stages with its own.
+//
+// Every result is exact and the same on every build: the same picture and
+// options give the same pixels, bit for bit.
 #pragma once
 
 #include <array>
@@ -36,24 +41,40 @@ struct RgbaPicture {
 inline constexpr std::uint32_t MAX_PICTURE_SIDE = 32768;
 inline constexpr std::uint64_t MAX_PICTURE_PIXELS = std::uint64_t{1} << 28;
 
-// How the picture's shape is made 256 x 64.
+// How the picture's shape is made 256 x 64. Sizes are rounded half up to
+// whole pixels; where the paper or the cut is an odd number of pixels, the
+// extra one is on the right or at the bottom.
 enum class Fit : std::uint8_t {
     stretch,  // each side scaled on its own to fill the frame
     fit,      // scaled whole to fit inside, centred; the rest is paper
     fill,     // scaled to cover the frame, centred; what stands out is cut off
 };
 
+// The error diffusions run serpentine (even rows left to right, odd rows
+// right to left), pass each share of an error truncated toward zero, and drop
+// what would leave the frame; Floyd–Steinberg gives the remainder of the
+// truncations to the pixel ahead, so it loses none.
 enum class Dithering : std::uint8_t {
     none,             // lit where the grey is darker than the threshold
-    floyd_steinberg,  // error diffusion to 4 neighbours
-    atkinson,         // error diffusion of 3/4 of the error to 6 neighbours
-    bayer,            // ordered, 8 x 8 Bayer matrix
+    floyd_steinberg,  // error diffusion to 4 neighbours: 7/16 ahead, 3/16, 5/16, 1/16 below
+    atkinson,         // error diffusion of 1/8 each to 6 neighbours: 2 ahead, 3 below, 1 two rows down
+    bayer,            // ordered, the 8 x 8 Bayer matrix laid from the frame's top left
 };
 
-// The settings of the second stage. A dithering method takes the threshold
-// as its mid point: grey equal to the threshold comes out half lit.
+// The settings of the second stage.
+//
+// Without dithering a pixel is lit where its grey is below the threshold:
+// 0 lights nothing, 255 everything but white.
+//
+// A dithering method takes the threshold as its mid point: it sees the grey
+// through a tone curve that takes the threshold to mid grey (128) and keeps
+// black at 0 and white at 255, straight on either side, so a flat grey equal
+// to the threshold comes out half lit, darker greys more and lighter ones
+// less, while black stays solid and paper stays clean (at threshold 128 the
+// curve changes nothing). Threshold 0 lights nothing here too; at 255 only
+// white stays unlit, and greys just below it come out about half lit.
 struct ToneOptions {
-    std::uint8_t threshold = 128;  // 0..255: lit where grey < threshold
+    std::uint8_t threshold = 128;  // 0..255: without dithering, lit where grey < threshold
     Dithering dithering = Dithering::none;
     bool invert = false;      // every pixel the opposite of what it would be
     bool rotate_180 = false;  // for a display mounted upside down
@@ -65,14 +86,18 @@ struct PrepareOptions {
 };
 
 // The picture on white paper, grey, scaled to 256 x 64: level (x, y) is the
-// grey at that pixel in 1/256 steps, 0 black to 255 * 256 white.
+// grey at that pixel in 1/256 steps, 0 black to 255 * 256 white, rounded
+// down, so that level < 256 * t exactly where the true grey is below t.
 struct GreyPicture {
     static constexpr std::uint16_t WHITE = 255 * 256;
-    std::array<std::uint16_t, IMAGE_WIDTH * IMAGE_HEIGHT> levels{};
+    // Row by row from the top, each row left to right; open to front ends
+    // that keep or pass the whole picture.
+    std::array<std::uint16_t, IMAGE_WIDTH * IMAGE_HEIGHT> levels{};  // NOLINT(misc-non-private-member-variables-in-classes)
 
+    // Unchecked, as an array index is.
     [[nodiscard]] constexpr std::uint16_t level(std::size_t x, std::size_t y) const
     {
-        return levels[IMAGE_WIDTH * y + x];
+        return levels[IMAGE_WIDTH * y + x];  // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
     }
 };
 
@@ -82,15 +107,25 @@ enum class PrepareStatus : std::uint8_t {
     picture_too_large,  // beyond MAX_PICTURE_SIDE or MAX_PICTURE_PIXELS
 };
 
-// First stage: transparent parts become white paper, colour becomes grey by
-// luma of the stored values (Rec. 601: 0.299 R + 0.587 G + 0.114 B), and the
-// picture is scaled to 256 x 64 as `fit` says, averaging the area each output
-// pixel covers when shrinking and interpolating smoothly when enlarging.
-// `grey` is left as it was unless the status is ok.
+// First stage: transparent parts become white paper (each channel laid over
+// white by its alpha), colour becomes grey by luma of the stored values
+// (Rec. 601: 0.299 R + 0.587 G + 0.114 B), and the picture is scaled to
+// 256 x 64 as `fit` says, each axis on its own: where it shrinks (or keeps
+// its size), an output pixel is the average of the area it covers, partly
+// covered picture pixels weighed by the part; where it enlarges, bilinear
+// between the two nearest picture pixel centres, held at the edges. Each
+// level is that exact average rounded down once. The cost is one pass over
+// the picture pixels the fit uses, each read once.
+// A side of 0 or no pixels gives empty_picture, a picture beyond the limits
+// picture_too_large, without reading any pixel; `grey` is left as it was
+// unless the status is ok.
 PrepareStatus resample_picture(const RgbaPicture& picture, Fit fit, GreyPicture& grey);
 
-// Second stage: rotation, then the tone settings. Cannot fail.
+// Second stage: rotation (the picture as a display mounted upside down shows
+// it, so dithering runs in the display's own order), then the tone settings,
+// then inversion. Cannot fail. The second form writes every pixel of `lit`.
 LitPicture light_picture(const GreyPicture& grey, const ToneOptions& tone);
+void light_picture(const GreyPicture& grey, const ToneOptions& tone, LitPicture& lit);
 
 // Both stages. `lit` is left as it was unless the status is ok.
 PrepareStatus prepare_picture(const RgbaPicture& picture, const PrepareOptions& options, LitPicture& lit);
