@@ -17,7 +17,7 @@ const ms = (value) => `${value.toFixed(1)} ms`;
 const folder = scratchFolder();
 const browser = await launch('chromium', folder);
 try {
-  const { page } = await openPage(browser);
+  const { page } = await openPage(browser, folder);
 
   // The pictures, made by the browser's own encoders: smooth shading with
   // shapes and text, as a photo or a screenshot has.

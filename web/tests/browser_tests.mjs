@@ -14,8 +14,8 @@ import { createServer } from 'node:http';
 import { basename, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  BUILD, ENGINES, FRAME_SIZE, PAGE_URL, REPOSITORY, button, chooseFiles, control, download, frames, launch,
-  nativeFrame, pngFile, run, scratchFolder, seeded, testPicture,
+  BUILD, ENGINES, FRAME_SIZE, REPOSITORY, button, chooseFiles, control, download, frames, launch, nativeFrame,
+  openPage, pngFile, run, scratchFolder, seeded, testPicture,
 } from './lib.mjs';
 
 const engines = (process.env.PIXFOLD_ENGINES || 'chromium,firefox').split(',').filter(Boolean);
@@ -82,21 +82,6 @@ function serveBuild() {
     }
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-// A fresh page in its own browser context, so no test sees another's
-// remembered settings.
-async function openPage(browser, downloads, url = PAGE_URL) {
-  const context = await browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloads } });
-  const page = await context.newPage();
-  const seen = { requests: [], errors: [] };
-  page.on('request', (request) => seen.requests.push(request.url()));
-  page.on('console', (message) => { if (message.type() === 'error') seen.errors.push(message.text()); });
-  page.on('pageerror', (error) => seen.errors.push(String(error)));
-  await page.setViewport({ width: 1280, height: 820 });
-  await page.goto(url);
-  await page.waitForSelector('body[data-ready="true"]');
-  return { page, seen, context, url };
 }
 
 // Nothing left the page's own file, and nothing went wrong in its console.

@@ -145,17 +145,20 @@ export async function launch(engine, downloads) {
   });
 }
 
-// The page, opened from disk, with every request and console message it makes kept.
-export async function openPage(browser) {
-  const page = await browser.newPage();
+// The page (from disk unless `url` says otherwise) in a browser context of its
+// own, so that no page sees another's remembered settings, with every request
+// and console error it makes kept.
+export async function openPage(browser, downloads, url = PAGE_URL) {
+  const context = await browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloads } });
+  const page = await context.newPage();
   const seen = { requests: [], errors: [] };
   page.on('request', (request) => seen.requests.push(request.url()));
   page.on('console', (message) => { if (message.type() === 'error') seen.errors.push(message.text()); });
   page.on('pageerror', (error) => seen.errors.push(String(error)));
-  await page.setViewport({ width: 1280, height: 900 });
-  await page.goto(PAGE_URL);
+  await page.setViewport({ width: 1280, height: 820 });
+  await page.goto(url);
   await page.waitForSelector('body[data-ready="true"]');
-  return { page, seen };
+  return { page, seen, context, url };
 }
 
 // Chooses files in the page's file field, as a person does, and waits until
