@@ -3,8 +3,10 @@
 # Sets <variable> to a clang++ that compiles C++20 against libc++'s headers
 # for wasm32 and links with lld into a module without a C library, and
 # PIXFOLD_WASM_FLAGS to the flags that do it; <variable> is false when there
-# is none. The answer is cached: the compiler is tried once, on a small file
-# that uses the same headers as the core library.
+# is none. A compiler found is cached, tried once on a small file that uses
+# the same headers as the core library; none found is not, so configuring
+# again after installing the packages finds them. Setting <variable> to
+# <variable>-NOTFOUND leaves the page out.
 include_guard(GLOBAL)
 
 set(PIXFOLD_WASM_FLAGS
@@ -37,6 +39,7 @@ extern \"C\" __attribute__((export_name(\"probe\"))) std::uint32_t probe(std::ui
 ")
     set(found "")
     foreach(name IN LISTS names)
+        unset(candidate)
         find_program(candidate NAMES "${name}" NO_CACHE)
         if(NOT candidate)
             continue()
@@ -49,8 +52,9 @@ extern \"C\" __attribute__((export_name(\"probe\"))) std::uint32_t probe(std::ui
             break()
         endif()
     endforeach()
-    if(NOT found)
-        set(found "${variable}-NOTFOUND")
+    if(found)
+        set(${variable} "${found}" CACHE FILEPATH "clang++ that builds the page's WebAssembly module")
+    else()
+        set(${variable} "${variable}-NOTFOUND" PARENT_SCOPE)
     endif()
-    set(${variable} "${found}" CACHE FILEPATH "clang++ that builds the page's WebAssembly module")
 endfunction()
