@@ -1,0 +1,573 @@
+'use strict';
+// The page is a thin front end over pixfold's core library, compiled to
+// WebAssembly: every frame it shows or saves comes from the module, and the
+// preview is drawn from the frame's own bytes through pixunfold's conversion.
+
+const FRAME_SIZE = 2048;
+const BITMAP_SIZE = 2110;
+const PIXEL_DATA_OFFSET = 62;
+const WIDTH = 256;
+const HEIGHT = 64;
+const GREY_BYTES = WIDTH * HEIGHT * 2;
+const MAX_PICTURE_SIDE = 32768;
+const MAX_PICTURE_PIXELS = 2 ** 28;
+const SETTINGS_KEY = 'pixfold.settings';
+const LCD_PAPER = [184, 199, 154];
+const LCD_INK = [30, 43, 23];
+
+const $ = (id) => document.getElementById(id);
+
+// ---- The module ----------------------------------------------------------
+
+function moduleBytes() {
+  const text = atob('@PIXFOLD_WASM@');
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+  return bytes;
+}
+
+class Core {
+  constructor(exports) { this.x = exports; }
+  memory() { return new Uint8Array(this.x.memory.buffer); }
+
+  // pixfold's conversion of a BMP file's first 2110 bytes.
+  frameOfBitmap(bitmap) {
+    this.memory().set(bitmap.subarray(0, BITMAP_SIZE), this.x.bitmap_buffer());
+    const at = this.x.frame_of_bitmap();
+    return this.memory().slice(at, at + FRAME_SIZE);
+  }
+
+  // pixunfold's conversion: the BMP file that shows the frame.
+  bitmapOfFrame(frame) {
+    this.memory().set(frame, this.x.frame_buffer());
+    const at = this.x.bitmap_of_frame();
+    return this.memory().slice(at, at + BITMAP_SIZE);
+  }
+
+  // First stage: RGBA pixels to the kept grey picture; returns its copy, or
+  // the status number when preparation refuses the picture.
+  resample(pixels, width, height, fit) {
+    const at = this.x.picture_buffer(pixels.length);
+    if (at === 0) return { status: 2 };
+    this.memory().set(pixels, at);
+    const status = this.x.resample(width, height, fit);
+    if (status !== 0) return { status };
+    const grey = this.x.grey_levels();
+    return { status, grey: this.memory().slice(grey, grey + GREY_BYTES) };
+  }
+
+  // Second stage, from a grey picture resample gave.
+  light(grey, tone) {
+    this.memory().set(grey, this.x.grey_levels());
+    const at = this.x.light(tone.threshold, tone.dithering, tone.invert ? 1 : 0, tone.rotate ? 1 : 0);
+    return this.memory().slice(at, at + FRAME_SIZE);
+  }
+}
+
+// ---- Files ---------------------------------------------------------------
+
+const u16 = (b, at) => b[at] | (b[at + 1] << 8);
+const u32 = (b, at) => (u16(b, at) | (u16(b, at + 2) << 16)) >>> 0;
+
+// A BMP file of the one shape pixfold reads: its frame is pixfold's, byte for byte.
+function isPixfoldBitmap(b) {
+  return b.length >= BITMAP_SIZE && b[0] === 0x42 && b[1] === 0x4d && u32(b, 10) === PIXEL_DATA_OFFSET &&
+    u32(b, 14) === 40 && u32(b, 18) === WIDTH && u32(b, 22) === HEIGHT && u16(b, 26) === 1 &&
+    u16(b, 28) === 1 && u32(b, 30) === 0;
+}
+
+// pixfold lights colour 0 whatever the palette says; a palette whose colour 0
+// is the lighter one shows the picture inverted on the display.
+function paletteInverts(b) {
+  const light = (at) => 299 * b[at + 2] + 587 * b[at + 1] + 114 * b[at];
+  return light(54) > light(58);
+}
+
+function stemOf(name) {
+  return name.replace(/\.[^.]*$/, '') || 'picture';
+}
+
+class UnreadableFile extends Error {}
+
+function tooLarge(width, height) {
+  return width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE || width * height > MAX_PICTURE_PIXELS;
+}
+
+function rgbaOf(source, width, height) {
+  if (width === 0 || height === 0) throw new UnreadableFile('has no pixels');
+  if (tooLarge(width, height)) {
+    throw new UnreadableFile(`is ${width} × ${height} pixels; pictures up to ${MAX_PICTURE_SIDE} pixels a side ` +
+      'and 268 million pixels in all are taken');
+  }
+  const canvas = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(width, height)
+    : Object.assign(document.createElement('canvas'), { width, height });
+  const context = canvas.getContext('2d', { willReadFrequently: true });
+  if (!context) throw new UnreadableFile(`is ${width} × ${height} pixels, more than this browser can draw`);
+  context.drawImage(source, 0, 0, width, height);
+  return { pixels: context.getImageData(0, 0, width, height).data, width, height };
+}
+
+function loadImageElement(blob) {
+  return new Promise((resolve, reject) => {
+    const image = new Image();
+    const url = URL.createObjectURL(blob);
+    image.onload = () => { URL.revokeObjectURL(url); resolve(image); };
+    image.onerror = () => { URL.revokeObjectURL(url); reject(new UnreadableFile('is not a picture this browser can read')); };
+    image.src = url;
+  });
+}
+
+// Every frame of an animation, where the browser can decode them one by one.
+async function decodeFrames(bytes, type) {
+  if (typeof ImageDecoder !== 'function' || !/^image\/(gif|webp|png|apng|avif)$/.test(type)) return null;
+  try {
+    if (!(await ImageDecoder.isTypeSupported(type))) return null;
+    const decoder = new ImageDecoder({ data: bytes, type });
+    // A file it cannot decode rejects both; the caller then tries the usual way.
+    const decoded = Promise.all([decoder.tracks.ready, decoder.completed]);
+    decoded.catch(() => {});
+    try {
+      await decoded;
+      const count = decoder.tracks.selectedTrack ? decoder.tracks.selectedTrack.frameCount : 1;
+      if (count < 2) return null;
+      const pictures = [];
+      for (let i = 0; i < count; ++i) {
+        const { image } = await decoder.decode({ frameIndex: i });
+        try { pictures.push(rgbaOf(image, image.displayWidth, image.displayHeight)); } finally { image.close(); }
+      }
+      return pictures;
+    } finally {
+      decoder.close();
+    }
+  } catch (error) {
+    if (error instanceof UnreadableFile) throw error;
+    return null;
+  }
+}
+
+// The pictures a file holds, as RGBA pixels of the values it stores (no
+// colour management), as the command-line recipes read them.
+async function decodePictures(file, bytes) {
+  const animation = await decodeFrames(bytes, file.type);
+  if (animation) return animation;
+  const blob = new Blob([bytes], { type: file.type });
+  let source;
+  try {
+    source = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+  } catch {
+    source = await loadImageElement(blob);  // SVG, where createImageBitmap takes none
+  }
+  const width = source.width || source.naturalWidth;
+  const height = source.height || source.naturalHeight;
+  try { return [rgbaOf(source, width, height)]; } finally { if (source.close) source.close(); }
+}
+
+// ---- State ---------------------------------------------------------------
+
+// One entry per frame: a picture prepared by the module (with its RGBA
+// pixels and kept grey picture), or a frame taken as it is from a BMP of
+// pixfold's shape or a .lcd file.
+let core = null;
+let entries = [];
+let current = 0;
+let relightRun = 0;
+let playTimer = null;
+let openedCount = 0;
+
+function readSettings() {
+  let saved = {};
+  try { saved = JSON.parse(localStorage.getItem(SETTINGS_KEY)) || {}; } catch { /* no storage here (file://, private mode) */ }
+  return saved;
+}
+
+function saveSettings() {
+  const settings = {
+    threshold: $('threshold').valueAsNumber, dithering: $('dithering').value, fit: $('fit').value,
+    invert: $('invert').checked, rotate: $('rotate').checked, progmem: $('progmem').checked, rate: $('rate').value,
+  };
+  try { localStorage.setItem(SETTINGS_KEY, JSON.stringify(settings)); } catch { /* settings are then not remembered */ }
+}
+
+function restoreSettings() {
+  const s = readSettings();
+  if (Number.isInteger(s.threshold) && s.threshold >= 0 && s.threshold <= 255) $('threshold').value = s.threshold;
+  for (const id of ['dithering', 'fit']) {
+    if ([...$(id).options].some((o) => o.value === s[id])) $(id).value = s[id];
+  }
+  for (const id of ['invert', 'rotate', 'progmem']) if (typeof s[id] === 'boolean') $(id).checked = s[id];
+  if (/^\d+$/.test(s.rate || '')) $('rate').value = s.rate;
+  $('threshold-value').value = $('threshold').value;
+}
+
+function tone() {
+  return {
+    threshold: $('threshold').valueAsNumber, dithering: Number($('dithering').value),
+    invert: $('invert').checked, rotate: $('rotate').checked,
+  };
+}
+
+// ---- Drawing -------------------------------------------------------------
+
+function drawFrame(canvas, frame) {
+  const bitmap = core.bitmapOfFrame(frame);
+  const context = canvas.getContext('2d');
+  const image = context.createImageData(WIDTH, HEIGHT);
+  const rgba = image.data;
+  let lit = 0;
+  for (let y = 0; y < HEIGHT; ++y) {
+    const row = PIXEL_DATA_OFFSET + (WIDTH / 8) * (HEIGHT - 1 - y);
+    for (let x = 0; x < WIDTH; ++x) {
+      const on = ((bitmap[row + (x >> 3)] >> (7 - (x & 7))) & 1) === 0;  // colour 0 is lit
+      const colour = on ? LCD_INK : LCD_PAPER;
+      const at = 4 * (WIDTH * y + x);
+      rgba[at] = colour[0]; rgba[at + 1] = colour[1]; rgba[at + 2] = colour[2]; rgba[at + 3] = 255;
+      lit += on ? 1 : 0;
+    }
+  }
+  context.putImageData(image, 0, 0);
+  return lit;
+}
+
+// The largest whole scale at which the preview fits beside the controls.
+function scalePreview() {
+  const room = $('preview-section').clientWidth - 24;
+  const scale = Math.max(1, Math.min(8, Math.floor(room / WIDTH)));
+  $('preview').style.width = `${WIDTH * scale}px`;
+  $('preview').style.height = `${HEIGHT * scale}px`;
+}
+
+function showCurrent() {
+  const preview = $('preview');
+  if (entries.length === 0) {
+    preview.getContext('2d').clearRect(0, 0, WIDTH, HEIGHT);
+    preview.setAttribute('aria-label', 'Preview of the frame: nothing open yet');
+    $('preview-caption').textContent = '';
+  } else {
+    const entry = entries[current];
+    const lit = drawFrame(preview, entry.frame);
+    const where = entries.length > 1 ? `, frame ${current + 1} of ${entries.length}` : '';
+    const how = entry.grey ? '' : ', taken as it is';
+    $('preview-caption').textContent = `${entry.name}${where}${how}: ${lit} of ${WIDTH * HEIGHT} pixels lit`;
+    preview.setAttribute('aria-label', `Preview of ${entry.name}${where}: ${lit} pixels lit`);
+    for (const [i, item] of [...$('strip').children].entries()) {
+      item.firstChild.setAttribute('aria-current', i === current ? 'true' : 'false');
+    }
+  }
+  document.dispatchEvent(new CustomEvent('pixfold-preview'));
+}
+
+function buildStrip() {
+  const strip = $('strip');
+  strip.replaceChildren();
+  for (const [i, entry] of entries.entries()) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    const canvas = Object.assign(document.createElement('canvas'), { width: WIDTH, height: HEIGHT });
+    canvas.setAttribute('aria-hidden', 'true');
+    button.append(canvas, document.createElement('br'), `${i + 1}. ${entry.name}`);
+    button.addEventListener('click', () => { stopPlaying(); current = i; showCurrent(); });
+    const item = document.createElement('li');
+    item.append(button);
+    strip.append(item);
+    drawFrame(canvas, entry.frame);
+  }
+  $('animation').hidden = entries.length < 2;
+  $('settings-note').hidden = !entries.some((entry) => !entry.grey);
+  for (const id of ['download-lcd', 'download-bmp', 'download-c', 'copy-c']) $(id).disabled = entries.length === 0;
+}
+
+function thumbnail(i) {
+  const item = $('strip').children[i];
+  if (item) drawFrame(item.querySelector('canvas'), entries[i].frame);
+}
+
+// The frame on show first, at once; the others after it, a few at a time,
+// so that a slider held down keeps moving.
+function relight() {
+  const run = ++relightRun;
+  const settings = tone();
+  if (entries.length === 0) return;
+  const entry = entries[current];
+  if (entry.grey) entry.frame = core.light(entry.grey, settings);
+  showCurrent();
+  thumbnail(current);
+  const rest = entries.map((_, i) => i).filter((i) => i !== current && entries[i].grey);
+  const step = () => {
+    if (run !== relightRun) return;
+    for (const i of rest.splice(0, 16)) { entries[i].frame = core.light(entries[i].grey, settings); thumbnail(i); }
+    if (rest.length) setTimeout(step, 0);
+  };
+  if (rest.length) setTimeout(step, 0);
+}
+
+function resampleAll() {
+  const fit = Number($('fit').value);
+  for (const entry of entries) {
+    if (entry.rgba) entry.grey = core.resample(entry.rgba.pixels, entry.rgba.width, entry.rgba.height, fit).grey;
+  }
+  relight();
+}
+
+// ---- Opening -------------------------------------------------------------
+
+function statusText(status) {
+  return status === 1 ? 'has no pixels'
+    : 'is larger than pictures can be: up to 32768 pixels a side and 268 million pixels in all';
+}
+
+async function entriesOf(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const stem = stemOf(file.name);
+  const notes = [];
+  if (/\.lcd$/i.test(file.name)) {
+    const count = Math.floor(bytes.length / FRAME_SIZE);
+    if (count === 0) throw new UnreadableFile(`is ${bytes.length} bytes, shorter than one frame of ${FRAME_SIZE} bytes`);
+    if (bytes.length % FRAME_SIZE) notes.push(`${file.name}: the last ${bytes.length % FRAME_SIZE} bytes are not a whole frame and are left out.`);
+    const made = [];
+    for (let i = 0; i < count; ++i) {
+      made.push({ name: count > 1 ? `${file.name} #${i + 1}` : file.name, stem: count > 1 ? `${stem}_${i}` : stem,
+        frame: bytes.slice(FRAME_SIZE * i, FRAME_SIZE * (i + 1)) });
+    }
+    return { made, notes };
+  }
+  if (isPixfoldBitmap(bytes)) {
+    if (paletteInverts(bytes)) {
+      notes.push(`${file.name}: colour 0 of this BMP is white, so the display shows it inverted, as pixfold does: ` +
+        'what is white here is lit. Save it with black as colour 0 to see it as drawn.');
+    }
+    return { made: [{ name: file.name, stem, frame: core.frameOfBitmap(bytes) }], notes };
+  }
+  let pictures;
+  try {
+    pictures = await decodePictures(file, bytes);
+  } catch (error) {
+    if (error instanceof UnreadableFile) throw error;
+    throw new UnreadableFile('is not a picture this browser can read');
+  }
+  if (pictures.length === 1 && file.type === 'image/gif' && typeof ImageDecoder !== 'function') {
+    notes.push(`${file.name}: this browser decodes only the first frame of an animated GIF.`);
+  }
+  const fit = Number($('fit').value);
+  const settings = tone();
+  const made = pictures.map((rgba, i) => {
+    const { status, grey } = core.resample(rgba.pixels, rgba.width, rgba.height, fit);
+    if (status !== 0) throw new UnreadableFile(statusText(status));
+    const several = pictures.length > 1;
+    return { name: several ? `${file.name} #${i + 1}` : file.name, stem: several ? `${stem}_${i}` : stem,
+      rgba, grey, frame: core.light(grey, settings) };
+  });
+  return { made, notes };
+}
+
+function showMessages(list, element) {
+  element.replaceChildren(...list.map((text) => Object.assign(document.createElement('p'), { textContent: text })));
+}
+
+const byName = (a, b) => a.name.localeCompare(b.name, undefined, { numeric: true });
+
+async function openFiles(files) {
+  files = [...files].sort(byName);
+  if (files.length === 0) return;
+  stopPlaying();
+  $('preview-section').setAttribute('aria-busy', 'true');
+  const errors = [];
+  const notes = [];
+  const opened = [];
+  let firstName = null;
+  for (const file of files) {
+    try {
+      const result = await entriesOf(file);
+      firstName ??= file.name;
+      opened.push(...result.made);
+      notes.push(...result.notes);
+    } catch (error) {
+      const reason = error instanceof UnreadableFile ? error.message : `could not be read (${error.message})`;
+      errors.push(`${file.name}: ${reason}.`);
+    }
+  }
+  // A batch that holds nothing readable leaves the frames already open.
+  if (opened.length) {
+    entries = opened;
+    current = 0;
+    $('c-name').value = cIdentifier(stemOf(firstName).toLowerCase());
+    buildStrip();
+    showCurrent();
+  }
+  showMessages(errors, $('errors'));
+  showMessages(notes, $('notes'));
+  $('preview-section').setAttribute('aria-busy', 'false');
+  document.body.dataset.opened = String(++openedCount);
+}
+
+// ---- Saving --------------------------------------------------------------
+
+// Words the array cannot be called, as CMake's pixfold_add_frames refuses them.
+const C_KEYWORDS = new Set(`alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t
+  char16_t char32_t class co_await co_return co_yield compl concept const const_cast consteval constexpr constinit
+  continue decltype default delete do double dynamic_cast else enum explicit export extern false float for friend
+  goto if inline int long mutable namespace new noexcept not not_eq nullptr operator or or_eq private protected
+  public register reinterpret_cast requires restrict return short signed sizeof static static_assert static_cast
+  struct switch template this thread_local throw true try typedef typeid typename typeof typeof_unqual union
+  unsigned using virtual void volatile wchar_t while xor xor_eq main`.split(/\s+/));
+
+// A name as pixfold_add_frames makes one of a file name: each run of other
+// characters one underscore, none at either end.
+function cWords(text) {
+  return text.replace(/[^A-Za-z0-9]+/g, '_').replace(/^_|_$/g, '');
+}
+
+// The array's name: a C identifier that is no keyword and reserves nothing.
+function cIdentifier(text) {
+  let name = cWords(text) || 'frames';
+  if (/^[0-9]/.test(name)) name = `frames_${name}`;
+  if (C_KEYWORDS.has(name)) name = `${name}_frames`;
+  return name;
+}
+
+// The header: the index names and array form of CMake's pixfold_add_frames,
+// with the frames defined in it, static, so that it stands alone.
+function cHeader() {
+  const name = cName();
+  const prefix = name.toUpperCase();
+  const progmem = $('progmem').checked;
+  const taken = new Set([`${prefix}_COUNT`]);
+  const indexLines = entries.map((entry, i) => {
+    const base = `${prefix}_${(cWords(entry.stem) || `FRAME_${i}`).toUpperCase()}`;
+    let constant = base;
+    for (let n = 2; taken.has(constant); ++n) constant = `${base}_${n}`;
+    taken.add(constant);
+    return `#define ${constant} ${i}\n`;
+  }).join('');
+  const frames = entries.map((entry) => {
+    const lines = [];
+    for (let at = 0; at < FRAME_SIZE; at += 16) {
+      lines.push(`        ${[...entry.frame.subarray(at, at + 16)].map((b) => `0x${b.toString(16).padStart(2, '0')},`).join(' ')}\n`);
+    }
+    return `    {\n${lines.join('')}    },\n`;
+  }).join('');
+  const guard = `PIXFOLD_FRAMES_${prefix}_H`;
+  const count = entries.length;
+  const placement = progmem ? `
+/* On AVR the frames stay in flash: read them with pgm_read_byte(&${name}[i][j]). */
+#if defined(__AVR__) && !defined(PIXFOLD_FRAMES_PROGMEM)
+#define PIXFOLD_FRAMES_PROGMEM __attribute__((__progmem__))
+#endif
+#ifndef PIXFOLD_FRAMES_PROGMEM
+#define PIXFOLD_FRAMES_PROGMEM
+#endif
+` : '';
+  return `/* Made by pixfold's page from ${count} picture${count === 1 ? '' : 's'}; do not edit. */
+#ifndef ${guard}
+#define ${guard}
+
+${indexLines}#define ${prefix}_COUNT ${count}
+${placement}
+/* One 2048-byte LCD frame per picture, in order. Defined here, static, so that
+   this header alone holds them: include it from one source file. */
+static const unsigned char ${name}[${prefix}_COUNT][2048]${progmem ? ' PIXFOLD_FRAMES_PROGMEM' : ''} = {
+${frames}};
+
+#endif
+`;
+}
+
+function offer(data, fileName, type) {
+  const url = URL.createObjectURL(new Blob([data], { type }));
+  const link = Object.assign(document.createElement('a'), { href: url, download: fileName });
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+function cName() {
+  return cIdentifier($('c-name').value);
+}
+
+function downloadLcd() {
+  const all = new Uint8Array(FRAME_SIZE * entries.length);
+  entries.forEach((entry, i) => all.set(entry.frame, FRAME_SIZE * i));
+  offer(all, `${cName()}.lcd`, 'application/octet-stream');
+}
+
+function downloadBmp() {
+  const entry = entries[current];
+  offer(core.bitmapOfFrame(entry.frame), `${entry.stem}.bmp`, 'image/bmp');
+}
+
+async function copyC() {
+  try {
+    await navigator.clipboard.writeText(cHeader());
+    showMessages([`Copied the C header of ${entries.length} frame${entries.length === 1 ? '' : 's'}.`], $('notes'));
+  } catch {
+    showMessages(['This browser did not allow copying to the clipboard here; Download C saves the same header.'], $('errors'));
+  }
+}
+
+// ---- Animation -----------------------------------------------------------
+
+function stopPlaying() {
+  if (playTimer !== null) clearInterval(playTimer);
+  playTimer = null;
+  $('play').textContent = 'Play';
+  $('play').setAttribute('aria-pressed', 'false');
+}
+
+function startPlaying() {
+  const rate = Math.min(60, Math.max(1, Number($('rate').value) || 8));
+  playTimer = setInterval(() => { current = (current + 1) % entries.length; showCurrent(); }, 1000 / rate);
+  $('play').textContent = 'Pause';
+  $('play').setAttribute('aria-pressed', 'true');
+}
+
+// ---- Wiring --------------------------------------------------------------
+
+function wire() {
+  $('files').addEventListener('change', (event) => { openFiles(event.target.files); event.target.value = ''; });
+  $('threshold').addEventListener('input', () => { $('threshold-value').value = $('threshold').value; relight(); });
+  for (const id of ['threshold', 'dithering', 'invert', 'rotate']) {
+    $(id).addEventListener('change', () => { relight(); saveSettings(); });
+  }
+  $('fit').addEventListener('change', () => { resampleAll(); saveSettings(); });
+  $('progmem').addEventListener('change', saveSettings);
+  $('rate').addEventListener('change', () => { saveSettings(); if (playTimer !== null) { stopPlaying(); startPlaying(); } });
+  $('play').addEventListener('click', () => (playTimer === null ? startPlaying() : stopPlaying()));
+  $('clear').addEventListener('click', () => {
+    stopPlaying(); entries = []; current = 0; buildStrip(); showCurrent();
+    showMessages([], $('errors')); showMessages([], $('notes'));
+  });
+  $('download-lcd').addEventListener('click', downloadLcd);
+  $('download-bmp').addEventListener('click', downloadBmp);
+  $('download-c').addEventListener('click', () => offer(cHeader(), `${cName()}.h`, 'text/x-c'));
+  $('copy-c').addEventListener('click', copyC);
+
+  document.addEventListener('dragover', (event) => { event.preventDefault(); document.body.classList.add('dragging'); });
+  document.addEventListener('dragleave', (event) => { if (!event.relatedTarget) document.body.classList.remove('dragging'); });
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    document.body.classList.remove('dragging');
+    openFiles(event.dataTransfer.files);
+  });
+  document.addEventListener('paste', (event) => {
+    const files = event.clipboardData ? [...event.clipboardData.files] : [];
+    if (files.length) { event.preventDefault(); openFiles(files); }
+  });
+  window.addEventListener('resize', scalePreview);
+}
+
+async function start() {
+  restoreSettings();
+  scalePreview();
+  try {
+    const { instance } = await WebAssembly.instantiate(moduleBytes(), {});
+    core = new Core(instance.exports);
+  } catch (error) {
+    showMessages([`This browser cannot run the page's WebAssembly module (${error.message}).`], $('errors'));
+    return;
+  }
+  wire();
+  showCurrent();
+  document.body.dataset.ready = 'true';
+}
+
+start();

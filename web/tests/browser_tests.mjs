@@ -1,0 +1,410 @@
+// The page, as CI built it, opened from disk in real browsers and used
+// through its labelled controls: every frame it shows or saves is held
+// against the commands and the native library.
+//
+//   node browser_tests.mjs [--screenshot file.png]
+//
+// PIXFOLD_BUILD names the build folder (default build); PIXFOLD_ENGINES the
+// browsers, "chromium,firefox" by default; PIXFOLD_CHROMIUM and PIXFOLD_FIREFOX
+// their executables, when they are not on PATH.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { basename, join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import {
+  BUILD, ENGINES, FRAME_SIZE, REPOSITORY, button, chooseFiles, control, download, frames, launch, nativeFrame,
+  openPage, pngFile, run, scratchFolder, seeded, testPicture,
+} from './lib.mjs';
+
+const engines = (process.env.PIXFOLD_ENGINES || 'chromium,firefox').split(',').filter(Boolean);
+const screenshotAt = process.argv.indexOf('--screenshot');
+const screenshot = screenshotAt > 0 ? process.argv[screenshotAt + 1] : null;
+
+// ---- Fixtures, made once ---------------------------------------------------
+
+const work = scratchFolder();
+const fixtures = join(work, 'fixtures');
+mkdirSync(join(fixtures, 'recipes'), { recursive: true });
+const fixture = (name) => join(fixtures, name);
+
+const recipeLines = run('tests/recipes/write_test_pictures', [join(fixtures, 'recipes')]).toString().trim().split('\n');
+const recipePictures = recipeLines.map((line) => line.split(' ')[0]);
+
+const example = join(REPOSITORY, 'examples/pixfold.bmp');
+const exampleBytes = readFileSync(example);
+// The same pixels with the palette's two colours swapped: colour 0 white.
+const whiteFirst = Buffer.from(exampleBytes);
+exampleBytes.copy(whiteFirst, 54, 58, 62);
+exampleBytes.copy(whiteFirst, 58, 54, 58);
+writeFileSync(fixture('white-first.bmp'), whiteFirst);
+
+function commandOutput(command, input, outputName) {
+  run(command, [input, fixture(outputName)]);
+  return readFileSync(fixture(outputName));
+}
+
+const shaded = testPicture(300, 120, 1);
+writeFileSync(fixture('shaded.png'), pngFile(shaded));
+
+// Named so that their order by name (1, 9, 10) is not their order as text.
+const sequence = [1, 9, 10].map((n) => ({ name: `frame-${n}.png`, picture: testPicture(120 + n, 40 + n, n) }));
+for (const { name, picture } of sequence) writeFileSync(fixture(name), pngFile(picture));
+
+const random = seeded(99);
+const lcdFrames = [0, 1].map(() => Buffer.from(Uint8Array.from({ length: FRAME_SIZE }, () => random() & 255)));
+writeFileSync(fixture('two.lcd'), Buffer.concat([...lcdFrames, Buffer.alloc(100, 7)]));
+writeFileSync(fixture('short.lcd'), Buffer.alloc(100));
+writeFileSync(fixture('noise.png'), Buffer.from(Uint8Array.from({ length: 5000 }, () => random() & 255)));
+
+writeFileSync(fixture('half.svg'), '<svg xmlns="http://www.w3.org/2000/svg" width="512" height="128">' +
+  '<rect width="512" height="128" fill="#fff"/><rect width="256" height="128" fill="#000"/></svg>');
+
+writeFileSync(fixture('huge.svg'), '<svg xmlns="http://www.w3.org/2000/svg" width="40000" height="10"/>');
+
+// Black, white, then the left half black: 16384, 0 and 8192 pixels lit.
+const gif = spawnSync('convert', ['-size', '256x64', 'xc:black', 'xc:white',
+  '(', 'xc:white', '-fill', 'black', '-draw', 'rectangle 0,0 127,63', ')', '-loop', '0', fixture('animation.gif')]);
+const haveGif = gif.status === 0;
+
+// ---- Page helpers ------------------------------------------------------------
+
+// The build folder on a static server of loopback, as any web server would
+// serve the page.
+function serveBuild() {
+  const server = createServer((request, response) => {
+    try {
+      const body = readFileSync(join(BUILD, basename(new URL(request.url, 'http://x').pathname)));
+      response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Nothing left the page's own file, and nothing went wrong in its console.
+async function closePage({ seen, context, url: pageUrl }) {
+  await context.close();
+  const elsewhere = seen.requests.filter((url) => url !== pageUrl && !/^(blob|data):/.test(url));
+  assert.deepEqual(elsewhere, [], 'requests beyond the page itself');
+  assert.deepEqual(seen.errors, [], 'errors in the console');
+}
+
+const text = (page, selector) => page.$eval(selector, (e) => e.textContent.trim());
+const stripNames = (page) => page.$$eval('#strip button', (list) => list.map((b) => b.textContent.replace(/^\d+\. /, '')));
+
+async function chooseOption(page, label, optionText) {
+  const select = await control(page, label);
+  const value = await select.evaluate((s, t) => [...s.options].find((o) => o.textContent === t)?.value, optionText);
+  assert.ok(value !== undefined, `${label} has no option ${optionText}`);
+  await select.select(value);
+}
+
+// Moves the slider with the keyboard: Home, then one step right at a time.
+async function slideTo(page, label, value) {
+  const slider = await control(page, label);
+  await slider.focus();
+  await page.keyboard.press('Home');
+  for (let i = 0; i < value; ++i) await page.keyboard.press('ArrowRight');
+  await page.waitForFunction((s, v) => s.value === String(v), {}, slider, value);
+}
+
+// Hands files to the page as a drop or a paste would, from inside the page.
+async function handOver(page, how, files) {
+  const before = await page.evaluate(() => Number(document.body.dataset.opened || 0));
+  await page.evaluate((kind, list) => {
+    const transfer = new DataTransfer();
+    for (const { name, type, base64 } of list) {
+      transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name, { type }));
+    }
+    const event = kind === 'drop'
+      ? new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true })
+      : new ClipboardEvent('paste', { clipboardData: transfer, bubbles: true, cancelable: true });
+    document.getElementById('drop-zone').dispatchEvent(event);
+  }, how, files.map(({ path, type }) => ({ name: path.split('/').pop(), type, base64: readFileSync(path).toString('base64') })));
+  await page.waitForFunction((n) => Number(document.body.dataset.opened || 0) > n, {}, before);
+}
+
+// The frames a header of the page holds, as a C program that includes it prints them.
+function framesOfHeader(header, name, extraIncludes = []) {
+  const folder = scratchFolder();
+  writeFileSync(join(folder, `${name}.h`), header);
+  writeFileSync(join(folder, 'print.c'), `#include <stdio.h>\n#include "${name}.h"\n` +
+    `int main(void) { fwrite(${name}, 1, sizeof ${name}, stdout); return 0; }\n`);
+  const compiled = spawnSync('cc', ['-std=c99', '-Wall', '-Wextra', '-Werror', ...extraIncludes, '-o',
+    join(folder, 'print'), join(folder, 'print.c')], { encoding: 'utf8' });
+  assert.equal(compiled.status, 0, compiled.stderr);
+  return spawnSync(join(folder, 'print'), { maxBuffer: 1 << 24 }).stdout;
+}
+
+// ---- The tests, in each browser ------------------------------------------------
+
+for (const engine of engines) {
+  describe(engine, { timeout: 240000 }, () => {
+    let browser;
+    const downloads = scratchFolder();
+    const get = (page, name, file) => download(page, downloads, name, file);
+    before(async () => {
+      assert.ok(ENGINES[engine]?.path, `${engine} not found: install it or name it in PIXFOLD_${engine.toUpperCase()}`);
+      browser = await launch(engine, downloads);
+    });
+    after(async () => { await browser?.close(); });
+
+    test('a BMP of pixfold\'s shape gives the command\'s frame, and a white colour 0 is pointed out', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      await chooseFiles(page, [example]);
+      assert.match(await text(page, '#preview-caption'), /^pixfold\.bmp, taken as it is: \d+ of 16384 pixels lit$/);
+      assert.deepEqual(await get(page, 'Download .lcd', 'pixfold.lcd'), commandOutput('pixfold', example, 'example.lcd'));
+      assert.deepEqual(await get(page, 'Download .bmp', 'pixfold.bmp'), exampleBytes);
+      assert.equal(await text(page, '#notes'), '');
+
+      await chooseFiles(page, [fixture('white-first.bmp')]);
+      assert.deepEqual(await get(page, 'Download .lcd', 'white_first.lcd'),
+        commandOutput('pixfold', fixture('white-first.bmp'), 'white-first.lcd'));
+      assert.match(await text(page, '#notes'), /white-first\.bmp: colour 0 of this BMP is white, so the display shows it inverted/);
+      await closePage(opened);
+    });
+
+    test('the recipe pictures give the frames they must with the default settings, in order by name', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      const names = recipePictures.map((name) => `${name}.png`);
+      await chooseFiles(page, names.map((name) => join(fixtures, 'recipes', name)));
+      const shown = await stripNames(page);
+      assert.deepEqual(shown, [...names].sort((a, b) => a.localeCompare(b, undefined, { numeric: true })));
+      const lcd = await get(page, 'Download .lcd', `${shown[0].replace(/\.png$/, '').replace(/[^A-Za-z0-9]+/g, '_')}.lcd`);
+      assert.equal(lcd.length, FRAME_SIZE * names.length);
+      frames(lcd).forEach((frame, i) => {
+        const stem = shown[i].replace(/\.png$/, '');
+        writeFileSync(fixture(`${stem}.lcd`), frame);
+        const check = spawnSync(join(BUILD, 'tests/recipes/check_frame'),
+          [join(fixtures, 'recipes', `${stem}.expected`), fixture(`${stem}.lcd`)], { encoding: 'utf8' });
+        assert.equal(check.status, 0, `${stem}: ${check.stderr}`);
+      });
+      await closePage(opened);
+    });
+
+    test('each control changes the frame as the native library does', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      await chooseFiles(page, [fixture('shaded.png')]);
+      const settings = {};
+      const steps = [
+        ['the defaults', async () => {}],
+        ['Threshold 90', async () => { await slideTo(page, 'Threshold', 90); settings.threshold = 90; }],
+        ['Floyd–Steinberg', async () => { await chooseOption(page, 'Dithering', 'Floyd–Steinberg'); settings.dithering = 'Floyd–Steinberg'; }],
+        ['Atkinson', async () => { await chooseOption(page, 'Dithering', 'Atkinson'); settings.dithering = 'Atkinson'; }],
+        ['Bayer', async () => { await chooseOption(page, 'Dithering', 'Bayer'); settings.dithering = 'Bayer'; }],
+        ['Fit', async () => { await chooseOption(page, 'Fit', 'Fit'); settings.fit = 'Fit'; }],
+        ['Fill', async () => { await chooseOption(page, 'Fit', 'Fill'); settings.fit = 'Fill'; }],
+        ['Invert', async () => { await (await control(page, 'Invert')).click(); settings.invert = true; }],
+        ['Rotate 180°', async () => { await (await control(page, 'Rotate 180°')).click(); settings.rotate = true; }],
+        ['no dithering, Threshold 255', async () => {
+          await chooseOption(page, 'Dithering', 'None'); settings.dithering = 'None';
+          await (await control(page, 'Threshold')).focus(); await page.keyboard.press('End'); settings.threshold = 255;
+        }],
+      ];
+      const seenFrames = new Set();
+      for (const [name, step] of steps) {
+        await step();
+        const frame = await get(page, 'Download .lcd', 'shaded.lcd');
+        assert.deepEqual(frame, nativeFrame(shaded, settings), `after ${name}`);
+        seenFrames.add(frame.toString('hex'));
+      }
+      assert.equal(seenFrames.size, steps.length, 'every step changed the frame');
+      assert.equal(await page.$eval('#threshold-value', (o) => o.value), '255');
+      await closePage(opened);
+    });
+
+    test('a .lcd file shows its frames and gives pixunfold\'s .bmp of each', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      await chooseFiles(page, [fixture('two.lcd')]);
+      assert.deepEqual(await stripNames(page), ['two.lcd #1', 'two.lcd #2']);
+      assert.match(await text(page, '#notes'), /two\.lcd: the last 100 bytes are not a whole frame and are left out\./);
+      writeFileSync(fixture('frame-a.lcd'), lcdFrames[0]);
+      writeFileSync(fixture('frame-b.lcd'), lcdFrames[1]);
+      assert.deepEqual(await get(page, 'Download .bmp', 'two_0.bmp'), commandOutput('pixunfold', fixture('frame-a.lcd'), 'a.bmp'));
+      await (await page.$('#strip li:nth-child(2) button')).click();
+      assert.deepEqual(await get(page, 'Download .bmp', 'two_1.bmp'), commandOutput('pixunfold', fixture('frame-b.lcd'), 'b.bmp'));
+      assert.deepEqual(await get(page, 'Download .lcd', 'two.lcd'), Buffer.concat(lcdFrames));
+      await closePage(opened);
+    });
+
+    test('several pictures make one animation, in order in the strip, the .lcd and the C header', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      await chooseFiles(page, sequence.map(({ name }) => fixture(name)).reverse());
+      assert.deepEqual(await stripNames(page), ['frame-1.png', 'frame-9.png', 'frame-10.png']);
+      const want = Buffer.concat(sequence.map(({ picture }) => nativeFrame(picture, {})));
+      assert.deepEqual(await get(page, 'Download .lcd', 'frame_1.lcd'), want);
+
+      await (await control(page, 'C name')).focus();
+      await page.keyboard.down('Control');
+      await page.keyboard.press('a');
+      await page.keyboard.up('Control');
+      await page.keyboard.type('screens');
+      const header = (await get(page, 'Download C', 'screens.h')).toString();
+      assert.match(header, /#define SCREENS_FRAME_1 0\n#define SCREENS_FRAME_9 1\n#define SCREENS_FRAME_10 2\n#define SCREENS_COUNT 3\n/);
+      assert.match(header, /static const unsigned char screens\[SCREENS_COUNT\]\[2048\] = \{/);
+      assert.deepEqual(framesOfHeader(header, 'screens'), want);
+
+      await (await control(page, 'PROGMEM (AVR: keep the frames in flash)')).click();
+      const avr = (await get(page, 'Download C', 'screens.h')).toString();
+      assert.match(avr, /#if defined\(__AVR__\) && !defined\(PIXFOLD_FRAMES_PROGMEM\)\n#define PIXFOLD_FRAMES_PROGMEM __attribute__\(\(__progmem__\)\)\n/);
+      assert.match(avr, /static const unsigned char screens\[SCREENS_COUNT\]\[2048\] PIXFOLD_FRAMES_PROGMEM = \{/);
+      assert.deepEqual(framesOfHeader(avr, 'screens'), want, 'off AVR the mark changes nothing');
+      assert.deepEqual(framesOfHeader(avr, 'screens', ['-D__AVR__', '-Wno-attributes']), want, 'on AVR it marks the array');
+
+      await (await button(page, 'Copy C')).click();
+      await page.waitForFunction(() => document.getElementById('notes').textContent + document.getElementById('errors').textContent);
+      const answer = await text(page, '#notes') || await text(page, '#errors');
+      assert.match(answer, /^(Copied the C header of 3 frames\.|This browser did not allow copying to the clipboard here; Download C saves the same header\.)$/);
+
+      const captions = new Set([await text(page, '#preview-caption')]);
+      const play = await button(page, 'Play');
+      await play.click();
+      assert.equal(await play.evaluate((b) => b.getAttribute('aria-pressed')), 'true');
+      await page.waitForFunction((first) => document.getElementById('preview-caption').textContent !== first, {}, [...captions][0]);
+      await (await button(page, 'Pause')).click();
+      assert.equal(await play.evaluate((b) => b.getAttribute('aria-pressed')), 'false');
+      await closePage(opened);
+    });
+
+    test('an animated GIF gives every frame where the browser decodes them one by one', { skip: !haveGif && 'ImageMagick\'s convert is not installed' }, async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      await chooseFiles(page, [fixture('animation.gif')]);
+      const lcd = await get(page, 'Download .lcd', 'animation.lcd');
+      const lit = frames(lcd).map((frame) => frame.reduce((sum, byte) => sum + byte.toString(2).split('1').length - 1, 0));
+      if (await page.evaluate(() => typeof ImageDecoder === 'function')) {
+        assert.deepEqual(lit, [16384, 0, 8192]);
+      } else {
+        assert.deepEqual(lit, [16384]);
+        assert.match(await text(page, '#notes'), /animation\.gif: this browser decodes only the first frame of an animated GIF\./);
+      }
+      await closePage(opened);
+    });
+
+    test('dropped and pasted files open as chosen ones do', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      await handOver(page, 'drop', [{ path: example, type: 'image/bmp' }, { path: fixture('shaded.png'), type: 'image/png' }]);
+      assert.deepEqual(await stripNames(page), ['pixfold.bmp', 'shaded.png']);
+      assert.deepEqual(await get(page, 'Download .lcd', 'pixfold.lcd'),
+        Buffer.concat([commandOutput('pixfold', example, 'example.lcd'), nativeFrame(shaded, {})]));
+      // Firefox builds a pasted event's clipboardData without the files a
+      // script puts in; there only a real paste carries them.
+      const scriptedPaste = await page.evaluate(() => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File(['x'], 'x.png'));
+        return new ClipboardEvent('paste', { clipboardData: transfer }).clipboardData?.files.length === 1;
+      });
+      if (scriptedPaste) {
+        await handOver(page, 'paste', [{ path: fixture('shaded.png'), type: 'image/png' }]);
+        assert.deepEqual(await stripNames(page), ['shaded.png']);
+        assert.deepEqual(await get(page, 'Download .lcd', 'shaded.lcd'), nativeFrame(shaded, {}));
+      }
+      await closePage(opened);
+    });
+
+    test('a file it cannot read is named, and nothing else is lost', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      await chooseFiles(page, [fixture('shaded.png')]);
+      const caption = await text(page, '#preview-caption');
+      await chooseFiles(page, [fixture('noise.png'), fixture('short.lcd'), fixture('huge.svg')]);
+      assert.equal(await text(page, '#errors'), 'huge.svg: is 40000 × 10 pixels; pictures up to 32768 pixels a side ' +
+        'and 268 million pixels in all are taken.noise.png: is not a picture this browser can read.' +
+        'short.lcd: is 100 bytes, shorter than one frame of 2048 bytes.');
+      assert.equal(await text(page, '#preview-caption'), caption);
+      assert.deepEqual(await get(page, 'Download .lcd', 'shaded.lcd'), nativeFrame(shaded, {}));
+
+      await chooseFiles(page, [fixture('noise.png'), example]);
+      assert.equal(await text(page, '#errors'), 'noise.png: is not a picture this browser can read.');
+      assert.deepEqual(await get(page, 'Download .lcd', 'pixfold.lcd'), commandOutput('pixfold', example, 'example.lcd'));
+      await closePage(opened);
+    });
+
+    test('the controls are reached in order by the keyboard, and a download starts from it', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      await chooseFiles(page, [example]);
+      await page.evaluate(() => document.activeElement?.blur());
+      const reached = [];
+      for (let i = 0; i < 12; ++i) {
+        await page.keyboard.press('Tab');
+        reached.push(await page.evaluate(() => {
+          const e = document.activeElement;
+          return e.labels?.[0]?.textContent.trim() || e.textContent.trim() || e.id;
+        }));
+      }
+      assert.deepEqual(reached, ['Open pictures', 'Threshold', 'Dithering', 'Fit', 'Invert', 'Rotate 180°',
+        '1. pixfold.bmp', 'C name', 'PROGMEM (AVR: keep the frames in flash)', 'Download .lcd', 'Download .bmp',
+        'Download C']);
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
+      await page.keyboard.up('Shift');
+      const frame = await download(page, downloads, null, 'pixfold.bmp', () => page.keyboard.press('Enter'));
+      assert.deepEqual(frame, exampleBytes);
+      await closePage(opened);
+    });
+
+    test('an SVG picture is read, scaled as any other', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      await chooseFiles(page, [fixture('half.svg')]);
+      assert.match(await text(page, '#preview-caption'), /^half\.svg: 8192 of 16384 pixels lit$/);
+      await closePage(opened);
+    });
+
+    test('served by a static web server, the page works as it does from disk', async () => {
+      const server = await serveBuild();
+      try {
+        const opened = await openPage(browser, downloads, `http://127.0.0.1:${server.address().port}/pixfold.html`);
+        const { page } = opened;
+        await chooseFiles(page, [example, fixture('shaded.png')]);
+        assert.deepEqual(await get(page, 'Download .lcd', 'pixfold.lcd'),
+          Buffer.concat([commandOutput('pixfold', example, 'example.lcd'), nativeFrame(shaded, {})]));
+        await closePage(opened);
+      } finally {
+        server.close();
+      }
+    });
+
+    test('the settings are remembered', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      await slideTo(page, 'Threshold', 77);
+      await chooseOption(page, 'Dithering', 'Atkinson');
+      await chooseOption(page, 'Fit', 'Fill');
+      await (await control(page, 'Rotate 180°')).click();
+      await page.reload();
+      await page.waitForSelector('body[data-ready="true"]');
+      assert.deepEqual(await page.evaluate(() => ['threshold', 'dithering', 'fit', 'invert', 'rotate', 'threshold-value']
+        .map((id) => { const e = document.getElementById(id); return e.type === 'checkbox' ? e.checked : e.value; })),
+      ['77', '2', '2', false, true, '77']);
+      await closePage(opened);
+    });
+
+    if (engine === 'chromium' && screenshot) {
+      test('the screenshot for the README', async () => {
+        const opened = await openPage(browser, downloads);
+        const { page } = opened;
+        await page.setViewport({ width: 1200, height: 640 });
+        await chooseFiles(page, [fixture('shaded.png'), join(fixtures, 'recipes', 'drawing.png'), example]);
+        await chooseOption(page, 'Dithering', 'Floyd–Steinberg');
+        await page.evaluate(() => { document.activeElement.blur(); window.scrollTo(0, 0); });
+        await page.screenshot({ path: screenshot });
+        await closePage(opened);
+      });
+    }
+  });
+}
+
+after(() => {
+  if (readdirSync(work).length === 0) throw new Error('no fixtures were made');
+});

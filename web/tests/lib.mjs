@@ -1,0 +1,215 @@
+// What the page's tests, the module check and the benchmark share: where the
+// build is, the native programs, a PNG writer, and a browser with the page.
+import { spawnSync } from 'node:child_process';
+import { accessSync, constants, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { delimiter, dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { deflateSync } from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+export const REPOSITORY = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+// The build folder: PIXFOLD_BUILD, or build in the repository.
+export const BUILD = resolve(process.env.PIXFOLD_BUILD || join(REPOSITORY, 'build'));
+export const PAGE = join(BUILD, 'pixfold.html');
+export const PAGE_URL = pathToFileURL(PAGE).href;
+export const FRAME_SIZE = 2048;
+
+export function scratchFolder() {
+  return mkdtempSync(join(tmpdir(), 'pixfold-page-'));
+}
+
+// Runs one of the build's programs; its standard output, or a thrown error
+// that holds its standard error.
+export function run(program, args, input) {
+  const result = spawnSync(join(BUILD, program), args, { input, maxBuffer: 1 << 30 });
+  if (result.error) throw result.error;
+  if (result.status !== 0) {
+    throw new Error(`${program} ${args.join(' ')} failed (${result.status}): ${result.stderr}`);
+  }
+  return result.stdout;
+}
+
+export const FIT = { Stretch: 0, Fit: 1, Fill: 2 };
+export const DITHERING = { None: 0, 'Floyd–Steinberg': 1, Atkinson: 2, Bayer: 3 };
+export const DEFAULTS = { threshold: 128, dithering: 'None', fit: 'Stretch', invert: false, rotate: false };
+
+// The native library's frame of an RGBA picture with the page's settings.
+export function nativeFrame({ width, height, pixels }, settings) {
+  const s = { ...DEFAULTS, ...settings };
+  return run('web/prepare_raw', [width, height, FIT[s.fit], s.threshold, DITHERING[s.dithering], +s.invert, +s.rotate]
+    .map(String), pixels);
+}
+
+// A deterministic stream of pseudo-random 32-bit numbers (xorshift32).
+export function seeded(seed) {
+  let state = seed >>> 0 || 1;
+  return () => {
+    state ^= state << 13; state >>>= 0;
+    state ^= state >>> 17;
+    state ^= state << 5; state >>>= 0;
+    return state;
+  };
+}
+
+const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const b of bytes) c = CRC_TABLE[(c ^ b) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+// An 8-bit RGBA PNG with no colour information, so a browser takes its
+// stored values as they are.
+export function pngFile({ width, height, pixels }) {
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(body));
+    return Buffer.concat([length, body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 6, 0, 0, 0], 8);
+  const rows = Buffer.alloc((4 * width + 1) * height);
+  for (let y = 0; y < height; ++y) {
+    Buffer.from(pixels.buffer, pixels.byteOffset + 4 * width * y, 4 * width).copy(rows, (4 * width + 1) * y + 1);
+  }
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header),
+    chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
+}
+
+// An opaque picture with shades, edges and noise, for the settings to act on.
+export function testPicture(width, height, seed) {
+  const random = seeded(seed);
+  const pixels = new Uint8Array(4 * width * height);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const at = 4 * (width * y + x);
+      const shade = Math.floor((255 * x) / (width - 1));
+      const inDisc = (x - width / 3) ** 2 + (y - height / 2) ** 2 < (height / 3) ** 2;
+      const noise = (random() % 41) - 20;
+      const clamp = (v) => Math.max(0, Math.min(255, v));
+      pixels[at] = clamp((inDisc ? 40 : shade) + noise);
+      pixels[at + 1] = clamp((y * 255) / (height - 1) + noise);
+      pixels[at + 2] = clamp(inDisc ? 200 : 255 - shade);
+      pixels[at + 3] = 255;
+    }
+  }
+  return { width, height, pixels };
+}
+
+function onPath(names) {
+  for (const name of names) {
+    for (const folder of (process.env.PATH || '').split(delimiter)) {
+      const path = join(folder, name);
+      try { accessSync(path, constants.X_OK); return path; } catch { /* not here */ }
+    }
+  }
+  return null;
+}
+
+// The browsers: found on PATH, or named by PIXFOLD_CHROMIUM and PIXFOLD_FIREFOX.
+export const ENGINES = {
+  chromium: { browser: 'chrome', path: process.env.PIXFOLD_CHROMIUM || onPath(['chromium-headless-shell', 'chromium', 'google-chrome']) },
+  firefox: { browser: 'firefox', path: process.env.PIXFOLD_FIREFOX || onPath(['firefox-esr', 'firefox']) },
+};
+
+// Starts a headless browser whose downloads land in `downloads`.
+export async function launch(engine, downloads) {
+  const { browser, path } = ENGINES[engine];
+  const args = [];
+  if (engine === 'chromium') {
+    // A closed network refuses Chromium's own background connections; as
+    // root it starts only without its sandbox.
+    args.push('--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync');
+    if (process.getuid?.() === 0) args.push('--no-sandbox');
+  }
+  return puppeteer.launch({
+    browser, executablePath: path, headless: true, args,
+    downloadBehavior: { policy: 'allow', downloadPath: downloads },
+    // Firefox saves downloads where its preferences say, without asking.
+    extraPrefsFirefox: {
+      'browser.download.folderList': 2, 'browser.download.dir': downloads, 'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false, 'browser.download.start_downloads_in_tmp_dir': false,
+    },
+  });
+}
+
+// The page (from disk unless `url` says otherwise) in a browser context of its
+// own, so that no page sees another's remembered settings, with every request
+// and console error it makes kept.
+export async function openPage(browser, downloads, url = PAGE_URL) {
+  const context = await browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloads } });
+  const page = await context.newPage();
+  const seen = { requests: [], errors: [] };
+  page.on('request', (request) => seen.requests.push(request.url()));
+  page.on('console', (message) => { if (message.type() === 'error') seen.errors.push(message.text()); });
+  page.on('pageerror', (error) => seen.errors.push(String(error)));
+  await page.setViewport({ width: 1280, height: 820 });
+  await page.goto(url);
+  await page.waitForSelector('body[data-ready="true"]');
+  return { page, seen, context, url };
+}
+
+// Chooses files in the page's file field, as a person does, and waits until
+// the page has read them.
+export async function chooseFiles(page, paths) {
+  const before = await page.evaluate(() => Number(document.body.dataset.opened || 0));
+  const field = await control(page, 'Open pictures');
+  await field.uploadFile(...paths);
+  await page.waitForFunction((n) => Number(document.body.dataset.opened || 0) > n, {}, before);
+}
+
+// Presses the button with this name (or does `press`) and returns the bytes
+// of the file it downloads, removing the file.
+export async function download(page, folder, buttonName, fileName, press) {
+  const path = join(folder, fileName);
+  rmSync(path, { force: true });
+  await (press ? press() : (await button(page, buttonName)).click());
+  const deadline = Date.now() + 15000;
+  for (;;) {
+    try {
+      if (statSync(path).size > 0 && !readdirSync(folder).some((f) => /\.(crdownload|part)$/.test(f))) break;
+    } catch { /* not there yet */ }
+    if (Date.now() > deadline) throw new Error(`${buttonName ?? 'the key'} gave no ${fileName}; the folder holds ${readdirSync(folder)}`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+  const bytes = readFileSync(path);
+  rmSync(path);
+  return bytes;
+}
+
+export async function button(page, name) {
+  const found = await page.$(`::-p-aria([name="${name}"][role="button"])`);
+  if (!found) throw new Error(`no button named "${name}"`);
+  return found;
+}
+
+// The control a label names: by its accessible name, or, for a file field
+// (whose accessible node is inside the browser's own shadow tree), through
+// the label element that shows this text.
+export async function control(page, label) {
+  const found = await page.$(`::-p-aria(${label})`);
+  if (found && await found.evaluate((e) => e.matches('input:not([type="file"]), select, textarea, button'))) return found;
+  const handle = await page.evaluateHandle((text) =>
+    [...document.querySelectorAll('label')].find((l) => l.textContent.trim() === text)?.control ?? null, label);
+  const element = handle.asElement();
+  if (!element) throw new Error(`no control labelled "${label}"`);
+  return element;
+}
+
+export function frames(bytes) {
+  const list = [];
+  for (let at = 0; at < bytes.length; at += FRAME_SIZE) list.push(bytes.subarray(at, at + FRAME_SIZE));
+  return list;
+}

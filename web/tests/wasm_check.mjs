@@ -1,0 +1,97 @@
+// The WebAssembly module, loaded by Node as it is, gives the native library's
+// frames: picture preparation on seeded random pictures of many shapes with
+// every setting, and both conversions on random frames and bitmaps.
+//
+//   node wasm_check.mjs    (PIXFOLD_BUILD names the build folder, default build)
+import assert from 'node:assert/strict';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { BUILD, DITHERING, FIT, FRAME_SIZE, nativeFrame, run, scratchFolder, seeded } from './lib.mjs';
+
+const module = new WebAssembly.Module(readFileSync(join(BUILD, 'pixfold.wasm')));
+const { exports: core } = new WebAssembly.Instance(module, {});
+const memory = () => new Uint8Array(core.memory.buffer);
+
+function wasmFrame({ width, height, pixels }, s) {
+  const at = core.picture_buffer(pixels.length);
+  assert.notEqual(at, 0, 'the module found no room for the picture');
+  memory().set(pixels, at);
+  const status = core.resample(width, height, FIT[s.fit]);
+  if (status !== 0) return status;
+  const frame = core.light(s.threshold, DITHERING[s.dithering], +s.invert, +s.rotate);
+  return memory().slice(frame, frame + FRAME_SIZE);
+}
+
+// Random pixels with runs of one colour and some transparency, so that every
+// kind of pixel and edge turns up.
+function randomPicture(random, width, height) {
+  const pixels = new Uint8Array(4 * width * height);
+  let colour = [0, 0, 0, 0];
+  for (let i = 0; i < width * height; ++i) {
+    if (random() % 4 === 0) colour = [random() & 255, random() & 255, random() & 255, [0, 255, random() & 255][random() % 3]];
+    pixels.set(colour, 4 * i);
+  }
+  return { width, height, pixels };
+}
+
+test('the module imports nothing and exports its functions and memory', () => {
+  assert.deepEqual(WebAssembly.Module.imports(module), []);
+  const names = WebAssembly.Module.exports(module).map((e) => e.name).sort();
+  assert.deepEqual(names, ['bitmap_buffer', 'bitmap_of_frame', 'frame_buffer', 'frame_of_bitmap', 'grey_levels',
+    'light', 'memory', 'picture_buffer', 'resample']);
+});
+
+test('preparation gives the native frames on seeded random pictures with every setting', () => {
+  const random = seeded(20261222);
+  const shapes = [[256, 64], [1, 1], [3, 700], [700, 3], [255, 65], [512, 128], [100, 100], [1000, 37], [57, 13]];
+  const fits = Object.keys(FIT);
+  const ditherings = Object.keys(DITHERING);
+  let cases = 0;
+  for (const [width, height] of shapes) {
+    const picture = randomPicture(random, width, height);
+    for (const fit of fits) {
+      for (const dithering of ditherings) {
+        const settings = { fit, dithering, threshold: random() & 255, invert: random() % 2 === 1, rotate: random() % 2 === 1 };
+        const native = nativeFrame(picture, settings);
+        assert.deepEqual(Buffer.from(wasmFrame(picture, settings)), native,
+          `${width} x ${height}, ${JSON.stringify(settings)}`);
+        ++cases;
+      }
+    }
+  }
+  assert.equal(cases, shapes.length * 12);
+});
+
+test('pictures preparation refuses are refused alike', () => {
+  const settings = { fit: 'Stretch', dithering: 'None', threshold: 128, invert: false, rotate: false };
+  const empty = { width: 0, height: 5, pixels: new Uint8Array(0) };
+  assert.equal(wasmFrame(empty, settings), 1);
+  assert.throws(() => nativeFrame(empty, settings), /empty_picture/);
+  assert.equal(core.resample(30000, 30000, 0), 255, 'a picture larger than the buffer is not read');
+  assert.equal(core.picture_buffer(2 ** 30 + 1), 0, 'no room is made beyond the largest picture');
+  // 32769 pixels a side is one too many.
+  const wide = { width: 32769, height: 1, pixels: new Uint8Array(4 * 32769) };
+  assert.equal(wasmFrame(wide, settings), 2);
+});
+
+test('both conversions give the commands\' bytes on random frames', () => {
+  const random = seeded(7);
+  const folder = scratchFolder();
+  for (let i = 0; i < 8; ++i) {
+    const frame = Uint8Array.from({ length: FRAME_SIZE }, () => random() & 255);
+    memory().set(frame, core.frame_buffer());
+    const at = core.bitmap_of_frame();
+    const bitmap = memory().slice(at, at + 2110);
+    writeFileSync(join(folder, 'frame.lcd'), frame);
+    run('pixunfold', [join(folder, 'frame.lcd'), join(folder, 'frame.bmp')]);
+    assert.deepEqual(Buffer.from(bitmap), readFileSync(join(folder, 'frame.bmp')));
+
+    const source = Uint8Array.from({ length: 2110 }, () => random() & 255);
+    memory().set(source, core.bitmap_buffer());
+    const frameAt = core.frame_of_bitmap();
+    writeFileSync(join(folder, 'source.bmp'), source);
+    run('pixfold', [join(folder, 'source.bmp'), join(folder, 'source.lcd')]);
+    assert.deepEqual(Buffer.from(memory().slice(frameAt, frameAt + FRAME_SIZE)), readFileSync(join(folder, 'source.lcd')));
+  }
+});

@@ -1,0 +1,131 @@
+// The core library's interface to the page, as a WebAssembly module that
+// imports nothing: plain functions over buffers in the module's own memory.
+//
+// The page writes its input into a buffer, calls a function, and reads the
+// result from the buffer the function names:
+//
+//   picture_buffer(bytes)   room for one RGBA picture, at the start of the heap
+//   resample(w, h, fit)     first stage, picture buffer -> grey_levels
+//   light(...)              second stage, grey_levels -> frame_buffer
+//   frame_of_bitmap()       bitmap_buffer (a BMP of pixfold's shape) -> frame_buffer
+//   bitmap_of_frame()       frame_buffer -> bitmap_buffer (the BMP pixunfold writes)
+//
+// Memory is one fixed block of static buffers and, after it, the picture
+// buffer, grown for the largest picture asked for and never shrunk. Pointers
+// into memory stay valid when it grows; views of it in JavaScript do not.
+#include <cstddef>
+#include <cstdint>
+
+#include "pixfold/convert.hpp"
+#include "pixfold/layout.hpp"
+#include "pixfold/lit_picture.hpp"
+#include "pixfold/prepare.hpp"
+
+#define PIXFOLD_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+
+// The first byte past the module's static data and stack, placed by the linker.
+extern "C" unsigned char __heap_base;
+
+namespace {
+
+using namespace pixfold;
+
+constexpr std::uint32_t WASM_PAGE_SIZE = 65536;
+constexpr std::uint64_t MAX_PICTURE_BYTES = 4 * MAX_PICTURE_PIXELS;
+
+// Status returned by resample when the picture buffer is smaller than the
+// picture said to be in it; the others are PrepareStatus values.
+constexpr std::uint32_t PICTURE_NOT_IN_BUFFER = 255;
+
+GreyPicture grey;
+DisplayImage frame;
+SourceBlock bitmap;
+std::uint64_t picture_capacity = 0;
+
+unsigned char* picture_start()
+{
+    const auto base = reinterpret_cast<std::uintptr_t>(&__heap_base);
+    return reinterpret_cast<unsigned char*>((base + 15) & ~std::uintptr_t{15});
+}
+
+}  // namespace
+
+// Makes room for `bytes` bytes of picture and returns where they go, or 0 when
+// the picture would be larger than preparation takes or memory cannot grow.
+PIXFOLD_EXPORT(picture_buffer) unsigned char* picture_buffer(std::uint32_t bytes)
+{
+    if (bytes > MAX_PICTURE_BYTES) {
+        return nullptr;
+    }
+    const std::uint64_t end = reinterpret_cast<std::uintptr_t>(picture_start()) + std::uint64_t{bytes};
+    const std::uint64_t have = std::uint64_t{__builtin_wasm_memory_size(0)} * WASM_PAGE_SIZE;
+    if (end > have) {
+        const std::uint64_t pages = (end - have + WASM_PAGE_SIZE - 1) / WASM_PAGE_SIZE;
+        if (__builtin_wasm_memory_grow(0, static_cast<std::size_t>(pages)) == static_cast<std::size_t>(-1)) {
+            return nullptr;
+        }
+    }
+    if (bytes > picture_capacity) {
+        picture_capacity = bytes;
+    }
+    return picture_start();
+}
+
+// The first stage on the picture in the picture buffer; returns a
+// PrepareStatus, or PICTURE_NOT_IN_BUFFER. The grey picture is kept for
+// light, which may then run any number of times.
+PIXFOLD_EXPORT(resample) std::uint32_t resample(std::uint32_t width, std::uint32_t height, std::uint32_t fit)
+{
+    if (std::uint64_t{width} * height * 4 > picture_capacity || fit > static_cast<std::uint32_t>(Fit::fill)) {
+        return PICTURE_NOT_IN_BUFFER;
+    }
+    const RgbaPicture picture{picture_start(), width, height};
+    return static_cast<std::uint32_t>(resample_picture(picture, static_cast<Fit>(fit), grey));
+}
+
+// The kept grey picture, 256 x 64 levels of 16 bits, row by row: the page
+// saves a copy of it per picture and writes it back to light that picture.
+PIXFOLD_EXPORT(grey_levels) std::uint16_t* grey_levels()
+{
+    return grey.levels.data();
+}
+
+// The second stage on the kept grey picture, into the frame buffer; returns
+// the frame buffer. A dithering value beyond the last method means none.
+PIXFOLD_EXPORT(light)
+unsigned char* light(std::uint32_t threshold, std::uint32_t dithering, std::uint32_t invert, std::uint32_t rotate_180)
+{
+    ToneOptions tone;
+    tone.threshold = static_cast<std::uint8_t>(threshold > 255 ? 255 : threshold);
+    tone.dithering = dithering > static_cast<std::uint32_t>(Dithering::bayer) ? Dithering::none
+                                                                                : static_cast<Dithering>(dithering);
+    tone.invert = invert != 0;
+    tone.rotate_180 = rotate_180 != 0;
+    frame = frame_of(light_picture(grey, tone));
+    return frame.data();
+}
+
+PIXFOLD_EXPORT(frame_buffer) unsigned char* frame_buffer()
+{
+    return frame.data();
+}
+
+PIXFOLD_EXPORT(bitmap_buffer) unsigned char* bitmap_buffer()
+{
+    return bitmap.data();
+}
+
+// pixfold's own conversion of the 2110 bytes in the bitmap buffer; returns
+// the frame buffer.
+PIXFOLD_EXPORT(frame_of_bitmap) unsigned char* frame_of_bitmap()
+{
+    convert_to_pages(bitmap, frame);
+    return frame.data();
+}
+
+// pixunfold's conversion of the frame buffer; returns the bitmap buffer.
+PIXFOLD_EXPORT(bitmap_of_frame) unsigned char* bitmap_of_frame()
+{
+    convert_to_bitmap(frame, bitmap);
+    return bitmap.data();
+}
