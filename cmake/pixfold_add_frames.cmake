@@ -113,6 +113,7 @@ function(pixfold_add_frames name)
 
     string(TOUPPER "${name}" prefix)
     set(folder "${CMAKE_CURRENT_BINARY_DIR}/pixfold_frames/${name}")
+    _pixfold_check_folders("${call}" "${folder}")
     set(guard "PIXFOLD_FRAMES_${prefix}_H")
 
     # Every name the header defines, each with what it is, so that two
@@ -321,6 +322,27 @@ function(_pixfold_picture_line call picture out)
     endif()
     string(STRIP "${settings}" settings)
     set(${out} "${settings}\t${picture}" PARENT_SCOPE)
+endfunction()
+
+# The project's own folders, where this generator or CMake cannot build in
+# them: better refused here, naming the folder, than failing in the build.
+function(_pixfold_check_folders call frames_folder)
+    if(frames_folder MATCHES "#")
+        message(FATAL_ERROR "${call}: the build folder holds a '#', which CMake does not allow in the path of "
+                            "a file a build step makes; build in another folder:\n  ${CMAKE_CURRENT_BINARY_DIR}")
+    endif()
+    # The Makefile generators write these two folders into the Makefile as
+    # they are, so make takes a '#' in them for a comment, and the check of
+    # the build system that starts every build fails in the shell.
+    if(CMAKE_GENERATOR MATCHES "Makefiles")
+        foreach(folder IN ITEMS "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")
+            if(folder MATCHES "#")
+                message(FATAL_ERROR "${call}: the project's folder holds a '#', which CMake's Makefile generator "
+                                    "cannot write into its Makefiles; build with Ninja, or move the "
+                                    "project:\n  ${folder}")
+            endif()
+        endforeach()
+    endif()
 endfunction()
 
 # Claims a name one call's header defines for the whole configure run, so

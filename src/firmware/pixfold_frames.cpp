@@ -18,11 +18,12 @@
 // 1 and no output file is left, so the next build runs the step again rather
 // than take an old frame. The output is written under another name and
 // renamed into place, so an interrupted step leaves no half-written file.
+// The arguments are taken in the system's own form, so that on Windows the
+// list and the output may lie in a folder of any language.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -34,6 +35,7 @@
 #include "pixfold/layout.hpp"
 #include "pixfold/lit_picture.hpp"
 #include "pixfold/prepare.hpp"
+#include "platform.hpp"
 #ifdef PIXFOLD_FRAMES_PNG
 #include "png_picture.hpp"
 #endif
@@ -53,19 +55,36 @@ std::filesystem::path path_from_utf8(const std::string& text)
     return {std::u8string(text.begin(), text.end())};
 }
 
-std::FILE* open_file(const std::filesystem::path& path, bool for_writing)
+// A path as UTF-8, the form the list's paths and the messages take.
+std::string utf8_from_path(const std::filesystem::path& path)
 {
-#ifdef _WIN32
-    return _wfopen(path.c_str(), for_writing ? L"wb" : L"rb");
-#else
-    return std::fopen(path.c_str(), for_writing ? "wb" : "rb");
-#endif
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+// Whether an argument, in the system's form, is the ASCII word.
+bool argument_is(const NativeChar* argument, std::string_view word)
+{
+    const std::basic_string_view<NativeChar> text(argument);
+    return text.size() == word.size() &&
+           std::equal(text.begin(), text.end(), word.begin(),
+                      [](NativeChar mine, char wanted) { return mine == static_cast<NativeChar>(wanted); });
+}
+
+// "<what>: <message>" on standard error, as one line.
+void report(const std::string& what, std::string_view message)
+{
+    std::string line = what;
+    line += ": ";
+    line += message;
+    line += '\n';
+    (void)std::fputs(line.c_str(), stderr);
 }
 
 // The paths of the list, one a line; a final line break is optional.
-bool read_list(const std::filesystem::path& list_path, std::vector<std::string>& pictures)
+bool read_list(const NativeChar* list_path, std::vector<std::string>& pictures)
 {
-    std::FILE* list = open_file(list_path, false);
+    std::FILE* list = open_for_reading(list_path);
     if (list == nullptr) {
         return false;
     }
@@ -90,7 +109,7 @@ bool read_list(const std::filesystem::path& list_path, std::vector<std::string>&
 // pixfold's own reading: the first 2110 bytes, with its two messages.
 const char* read_picture(const std::string& picture, SourceBlock& source_block)
 {
-    std::FILE* input = open_file(path_from_utf8(picture), false);
+    std::FILE* input = open_for_reading(path_from_utf8(picture).c_str());
     if (input == nullptr) {
         return "Error opening file.";
     }
@@ -136,7 +155,7 @@ const char* prepare_png(const std::string& picture, const std::string& settings,
         return "the picture list holds settings pixfold-frames does not know";
     }
 #ifdef PIXFOLD_FRAMES_PNG
-    std::FILE* input = open_file(path_from_utf8(picture), false);
+    std::FILE* input = open_for_reading(path_from_utf8(picture).c_str());
     if (input == nullptr) {
         return "cannot open the picture";
     }
@@ -200,47 +219,41 @@ void append_c_literal(const DisplayImage& frame, std::string& text)
     text += "    ,\n";
 }
 
-bool write_whole(const std::filesystem::path& path, std::string_view bytes)
+// The output replaced whole, or left as it was.
+bool write_whole(const NativeChar* path, std::string_view bytes)
 {
-    std::FILE* output = open_file(path, true);
-    if (output == nullptr) {
+    OutputFile output;
+    if (!open_output(path, output)) {
         return false;
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), output) == bytes.size() &&
-                         std::fflush(output) == 0;
-    return std::fclose(output) == 0 && written;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), output.stream) == bytes.size();
+    return finish_output(output, written);
 }
 
-// "<what>: <message>" on standard error.
-void complain(const char* what, const char* message)
-{
-    (void)std::fputs(what, stderr);
-    (void)std::fputs(": ", stderr);
-    (void)std::fputs(message, stderr);
-    (void)std::fputs("\n", stderr);
-}
-
-int fail_removing(const std::filesystem::path& output)
+int fail_removing(const NativeChar* output)
 {
     std::error_code ignored;
-    std::filesystem::remove(output, ignored);
+    std::filesystem::remove(std::filesystem::path(output), ignored);
     return Failed;
 }
 
 }  // namespace
 
-int main(int argc, char* argv[])
+int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
 {
-    if (argc != 4 || (std::string_view(argv[1]) != "binary" && std::string_view(argv[1]) != "c")) {
+    if (!prepare_standard_streams()) {
+        return Failed;
+    }
+    if (argc != 4 || (!argument_is(argv[1], "binary") && !argument_is(argv[1], "c"))) {
         (void)std::fputs("usage: pixfold-frames binary|c picture-list output\n", stderr);
         return Usage;
     }
-    const Format format = std::string_view(argv[1]) == "binary" ? Format::Binary : Format::C;
-    const std::filesystem::path output = path_from_utf8(argv[3]);
+    const Format format = argument_is(argv[1], "binary") ? Format::Binary : Format::C;
+    const NativeChar* output = argv[3];
 
     std::vector<std::string> pictures;
-    if (!read_list(path_from_utf8(argv[2]), pictures)) {
-        complain(argv[2], "cannot read the picture list");
+    if (!read_list(argv[2], pictures)) {
+        report(utf8_from_path(argv[2]), "cannot read the picture list");
         return fail_removing(output);
     }
 
@@ -259,7 +272,7 @@ int main(int argc, char* argv[])
             pixfold::convert_to_pages(source_block, frame);
         }
         if (message != nullptr) {
-            complain(picture.c_str(), message);
+            report(picture, message);
             all_read = false;
             continue;
         }
@@ -272,13 +285,8 @@ int main(int argc, char* argv[])
     if (!all_read) {
         return fail_removing(output);
     }
-
-    std::filesystem::path part = output;
-    part += ".part";
-    std::error_code error;
-    if (!write_whole(part, frames) || (std::filesystem::rename(part, output, error), error)) {
-        complain(argv[3], "cannot write the frames");
-        std::filesystem::remove(part, error);
+    if (!write_whole(output, frames)) {
+        report(utf8_from_path(output), "cannot write the frames");
         return fail_removing(output);
     }
     return Done;

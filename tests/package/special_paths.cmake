@@ -5,8 +5,16 @@
 # quotes, spaces, brackets, non-ASCII; a colon where the generator takes one),
 # in a project under a C# folder: the first build converts them, a second
 # does nothing, and after one picture changed the library holds its new frame.
+# Make takes a '#' in the project's folder, which the Makefile generator
+# writes as it is, for a comment: there the C# project is refused when it is
+# configured, naming its folder, and the pictures are built in a project
+# beside it. With any generator, a build folder under C# is refused.
 file(REMOVE_RECURSE "${WORK}")
-set(project "${WORK}/C#/frames")
+set(sharp_project "${WORK}/C#/frames")
+set(project "${sharp_project}")
+if(GENERATOR MATCHES "Makefiles")
+    set(project "${WORK}/C/frames")
+endif()
 set(folders "dollar$x" "hash#x" "per%cent" "single'quote" "double\"quote" "with space" "brack[et]" "paren(x)"
     "amp&x" "écran" "tick`x" "eq=x")
 if(NOT GENERATOR MATCHES "Makefiles")
@@ -32,6 +40,25 @@ project(special LANGUAGES C)
 find_package(pixfold CONFIG REQUIRED)
 pixfold_add_frames(frames PICTURES${arguments})
 ")
+
+function(expect_refused source build wanted)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -S "${source}" -B "${build}" -G "${GENERATOR}"
+        "-Dpixfold_DIR=${PIXFOLD_DIR}" RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    string(REGEX REPLACE "\n[\n ]*" " " joined "${output}")  # CMake wraps long messages
+    string(FIND "${joined}" "${wanted}" found)
+    if(status EQUAL 0 OR found LESS 0)
+        message(FATAL_ERROR "configuring ${source} in ${build} was not refused with\n  ${wanted}\n${output}")
+    endif()
+endfunction()
+if(NOT project STREQUAL sharp_project)
+    file(COPY "${project}/CMakeLists.txt" DESTINATION "${sharp_project}")
+    expect_refused("${sharp_project}" "${WORK}/sharp_build" "pixfold_add_frames(frames): the project's folder \
+holds a '#', which CMake's Makefile generator cannot write into its Makefiles; build with Ninja, or move the \
+project: ${sharp_project}")
+endif()
+expect_refused("${project}" "${WORK}/C#/build" "pixfold_add_frames(frames): the build folder holds a '#', which \
+CMake does not allow in the path of a file a build step makes; build in another folder: ${WORK}/C#/build")
+
 set(build "${WORK}/build")
 execute_process(COMMAND "${CMAKE_COMMAND}" -S "${project}" -B "${build}" -G "${GENERATOR}" "-Dpixfold_DIR=${PIXFOLD_DIR}"
     -DPIXFOLD_FRAMES_EMBED=INCBIN COMMAND_ERROR_IS_FATAL ANY)
@@ -71,4 +98,5 @@ if(NOT frames STREQUAL all_lit)
     message(FATAL_ERROR "after the picture changed, the library's first frame is not its new frame")
 endif()
 build(FALSE)
-message(STATUS "${CMAKE_ARGC} paths: converted once, then quiet; a changed picture gives its new frame")
+list(LENGTH pictures count)
+message(STATUS "${count} paths: converted once, then quiet; a changed picture gives its new frame")
