@@ -39,6 +39,20 @@ FileStatus write_file(const NativeChar* path, std::span<const unsigned char> byt
     return finish_output(output, written) ? FileStatus::done : FileStatus::cannot_write;
 }
 
+bool finish_output(OutputFile& output, bool written)
+{
+    const bool closed = std::fclose(output.stream) == 0;
+    output.stream = nullptr;
+    if (!output.replaces) {
+        return written && closed;
+    }
+    if (written && closed && replace_file(output.temporary.data(), output.target.data())) {
+        return true;
+    }
+    remove_file(output.temporary.data());
+    return false;
+}
+
 const char* message_of(FileStatus status)
 {
     switch (status) {

@@ -34,6 +34,12 @@ FileStatus read_file_start(const NativeChar* path, std::span<unsigned char> buff
 // writes it out later is not seen.
 FileStatus write_file(const NativeChar* path, std::span<const unsigned char> bytes);
 
+// Closes the output's stream. When `written` (the system took every byte) and
+// the close succeeds, a replacing output's new file then takes the place of
+// the old one, and the result is true. Otherwise the new file is removed and
+// the old one is as it was; the result is false.
+bool finish_output(OutputFile& output, bool written);
+
 // The text a command writes to standard error for a failure, with no line
 // break, file name or cause: "Error opening file.", "Error reading file." or
 // "Error writing to file.".

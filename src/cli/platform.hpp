@@ -58,8 +58,10 @@ struct OutputFile {
 //    truncated first, as fopen's "wb" does.
 bool open_output(const NativeChar* path, OutputFile& output);
 
-// Closes the output's stream. When `written` (the system took every byte) and
-// the close succeeds, a replacing output's new file then takes the place of
-// the old one, and the result is true. Otherwise the new file is removed and
-// the old one is as it was; the result is false.
-bool finish_output(OutputFile& output, bool written);
+// Puts the file at `replacement` in the place of the one at `target`, in one
+// step where the system can: a reader sees the old file or the new one,
+// never neither. False when the system refuses; both are then as they were.
+bool replace_file(const NativeChar* replacement, const NativeChar* target);
+
+// Removes the file at `path`, if the system lets it.
+void remove_file(const NativeChar* path);

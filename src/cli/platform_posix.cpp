@@ -150,23 +150,13 @@ bool open_output(const char* path, OutputFile& output)
     output.stream = fchmod(descriptor, mode) == 0 ? fdopen(descriptor, "wb") : nullptr;
     if (output.stream == nullptr) {
         (void)close(descriptor);
-        (void)unlink(output.temporary.data());
+        remove_file(output.temporary.data());
         return false;
     }
     output.replaces = true;
     return true;
 }
 
-bool finish_output(OutputFile& output, bool written)
-{
-    const bool closed = std::fclose(output.stream) == 0;
-    output.stream = nullptr;
-    if (!output.replaces) {
-        return written && closed;
-    }
-    if (written && closed && std::rename(output.temporary.data(), output.target.data()) == 0) {
-        return true;
-    }
-    (void)unlink(output.temporary.data());
-    return false;
-}
+bool replace_file(const char* replacement, const char* target) { return std::rename(replacement, target) == 0; }
+
+void remove_file(const char* path) { (void)unlink(path); }

@@ -114,7 +114,7 @@ bool open_output(const wchar_t* path, OutputFile& output)
     }
     output.stream = open_shared(output.temporary.data(), L"wb");
     if (output.stream == nullptr) {
-        (void)DeleteFileW(output.temporary.data());
+        remove_file(output.temporary.data());
         return false;
     }
     if (exists) {
@@ -127,17 +127,9 @@ bool open_output(const wchar_t* path, OutputFile& output)
     return true;
 }
 
-bool finish_output(OutputFile& output, bool written)
+bool replace_file(const wchar_t* replacement, const wchar_t* target)
 {
-    const bool closed = std::fclose(output.stream) == 0;
-    output.stream = nullptr;
-    if (!output.replaces) {
-        return written && closed;
-    }
-    if (written && closed &&
-        MoveFileExW(output.temporary.data(), output.target.data(), MOVEFILE_REPLACE_EXISTING) != 0) {
-        return true;
-    }
-    (void)DeleteFileW(output.temporary.data());
-    return false;
+    return MoveFileExW(replacement, target, MOVEFILE_REPLACE_EXISTING) != 0;
 }
+
+void remove_file(const wchar_t* path) { (void)DeleteFileW(path); }

@@ -35,6 +35,7 @@
 #include "pixfold/layout.hpp"
 #include "pixfold/lit_picture.hpp"
 #include "pixfold/prepare.hpp"
+#include "file_io.hpp"
 #include "platform.hpp"
 #ifdef PIXFOLD_FRAMES_PNG
 #include "png_picture.hpp"

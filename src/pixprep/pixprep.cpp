@@ -16,6 +16,7 @@
 
 #include <png.h>
 
+#include "file_io.hpp"
 #include "native_text.hpp"
 #include "options.hpp"
 #include "pixfold/convert.hpp"
