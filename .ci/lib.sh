@@ -23,13 +23,19 @@ TEST_PACKAGES=(cmake ninja-build g++ libgtest-dev binutils file mandoc groff-bas
 
 lane() { printf '\n=== %s\n' "$1"; }
 
-# Writes each code block of one README section to <folder>/NN.<language>
-# (sh when it names none), and to <folder>/NN.name the "### " heading it
-# stands under and the line of text just before it, without its colon.
+# Writes each code block of one README section (a "## " heading, or a "### "
+# one for a part of a section) to <folder>/NN.<language> (sh when it names
+# none), and to <folder>/NN.name the "### " heading it stands under and the
+# line of text just before it, without its colon.
 readme_blocks() {  # section heading, folder
     mkdir -p "$2"
     awk -v heading="$1" -v out="$2" '
-        /^## / { in_section = ($0 == heading); next }
+        BEGIN { level = index(heading, " ") - 1 }
+        /^#+ / {
+            this_level = index($0, " ") - 1
+            if ($0 == heading) { in_section = 1; next }
+            if (this_level <= level) { in_section = 0 }
+        }
         !in_section { next }
         /^```/ && !in_block {
             in_block = 1; count++
