@@ -35,6 +35,7 @@
 #include "pixfold/layout.hpp"
 #include "pixfold/lit_picture.hpp"
 #include "pixfold/prepare.hpp"
+#include "pixfold/setting_names.hpp"
 #include "file_io.hpp"
 #include "platform.hpp"
 #ifdef PIXFOLD_FRAMES_PNG
@@ -134,16 +135,15 @@ bool read_settings(const std::string& text, pixfold::PrepareOptions& options)
     options.tone.threshold = static_cast<std::uint8_t>(threshold);
     options.tone.invert = invert != 0;
     options.tone.rotate_180 = rotate != 0;
-    // In the order of the enumerations' values.
-    constexpr std::array<std::string_view, 4> DITHERINGS{"none", "floyd-steinberg", "atkinson", "bayer"};
-    constexpr std::array<std::string_view, 3> FITS{"stretch", "fit", "fill"};
-    const auto* dithering_named = std::find(DITHERINGS.begin(), DITHERINGS.end(), dithering);
-    const auto* fit_named = std::find(FITS.begin(), FITS.end(), fit);
-    if (dithering_named == DITHERINGS.end() || fit_named == FITS.end()) {
+    using pixfold::DITHERING_NAMES;
+    using pixfold::FIT_NAMES;
+    const auto* dithering_named = std::find(DITHERING_NAMES.begin(), DITHERING_NAMES.end(), dithering);
+    const auto* fit_named = std::find(FIT_NAMES.begin(), FIT_NAMES.end(), fit);
+    if (dithering_named == DITHERING_NAMES.end() || fit_named == FIT_NAMES.end()) {
         return false;
     }
-    options.tone.dithering = static_cast<pixfold::Dithering>(dithering_named - DITHERINGS.begin());
-    options.fit = static_cast<pixfold::Fit>(fit_named - FITS.begin());
+    options.tone.dithering = static_cast<pixfold::Dithering>(dithering_named - DITHERING_NAMES.begin());
+    options.fit = static_cast<pixfold::Fit>(fit_named - FIT_NAMES.begin());
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 
+#include "pixfold/setting_names.hpp"
+
 namespace {
 
 enum class Option : std::uint8_t { threshold, dither, fit, invert, rotate_180, format, help, version };
@@ -99,21 +101,25 @@ struct Named {
     Value value;
 };
 
-constexpr std::array DITHERINGS{
-    Named<pixfold::Dithering>{"none", pixfold::Dithering::none},
-    Named<pixfold::Dithering>{"floyd-steinberg", pixfold::Dithering::floyd_steinberg},
-    Named<pixfold::Dithering>{"atkinson", pixfold::Dithering::atkinson},
-    Named<pixfold::Dithering>{"bayer", pixfold::Dithering::bayer},
-};
-constexpr std::array FITS{
-    Named<pixfold::Fit>{"stretch", pixfold::Fit::stretch},
-    Named<pixfold::Fit>{"fit", pixfold::Fit::fit},
-    Named<pixfold::Fit>{"fill", pixfold::Fit::fill},
-};
 constexpr std::array FORMATS{
     Named<OutputKind>{"bmp", OutputKind::bitmap},
     Named<OutputKind>{"lcd", OutputKind::frame},
 };
+
+// A setting of the preparation, by its index among `names`.
+template <typename Setting, std::size_t N>
+bool read_setting(const NativeChar* text, const std::array<const char*, N>& names, Setting& setting)
+{
+    if (text == nullptr) {
+        return false;
+    }
+    const auto* named = std::find_if(names.begin(), names.end(), [text](const char* name) { return equals(text, name); });
+    if (named == names.end()) {
+        return false;
+    }
+    setting = static_cast<Setting>(named - names.begin());
+    return true;
+}
 
 template <typename Value, std::size_t N>
 bool read_name(const NativeChar* text, const std::array<Named<Value>, N>& names, Value& value)
@@ -171,8 +177,8 @@ bool apply(Option option, const NativeChar* value, CommandLine& line, bool& form
     pixfold::ToneOptions& tone = line.preparation.tone;
     switch (option) {
     case Option::threshold: return read_threshold(value, tone.threshold);
-    case Option::dither: return read_name(value, DITHERINGS, tone.dithering);
-    case Option::fit: return read_name(value, FITS, line.preparation.fit);
+    case Option::dither: return read_setting(value, pixfold::DITHERING_NAMES, tone.dithering);
+    case Option::fit: return read_setting(value, pixfold::FIT_NAMES, line.preparation.fit);
     case Option::format: format_given = true; return read_name(value, FORMATS, line.output_kind);
     case Option::invert: tone.invert = true; return true;
     case Option::rotate_180: tone.rotate_180 = true; return true;
