@@ -183,6 +183,9 @@ for (const engine of engines) {
         const check = spawnSync(join(BUILD, 'tests/recipes/check_frame'),
           [join(fixtures, 'recipes', `${stem}.expected`), fixture(`${stem}.lcd`)], { encoding: 'utf8' });
         assert.equal(check.status, 0, `${stem}: ${check.stderr}`);
+        // pixprep prepares pictures with the same library: its frame is the page's, byte for byte.
+        assert.deepEqual(frame, commandOutput('pixprep', join(fixtures, 'recipes', shown[i]), `${stem}.pixprep.lcd`),
+          `${stem}: the page's frame differs from pixprep's`);
       });
       await closePage(opened);
     });
