@@ -112,4 +112,21 @@ TEST_F(FramesCommand, RefusesAnUnknownFormatOrAMissingList)
     EXPECT_FALSE(std::filesystem::exists(utf8_path(output)));
 }
 
+TEST_F(FramesCommand, RefusesPictureSettingsItDoesNotKnow)
+{
+    // Each is one word off the five pixfold_add_frames() writes; the picture
+    // is never opened.
+    const std::string picture = in_folder("drawing.png");
+    for (const char* settings : {"128 none stretch 0", "128 none stretch 0 0 0", "256 none stretch 0 0",
+                                 "12x none stretch 0 0", "-1 none stretch 0 0", "128 floyd stretch 0 0",
+                                 "128 none crop 0 0", "128 none stretch 0 2", "128  none stretch 0 0"}) {
+        write_whole_file(list, std::string(settings) + "\t" + picture + "\n");
+        const CommandResult result = run({"binary", list, output});
+        EXPECT_EQ(result.standard_error, picture + ": the picture list holds settings pixfold-frames does not know\n")
+            << settings;
+        EXPECT_EQ(result.exit_status, 1) << settings;
+        EXPECT_FALSE(std::filesystem::exists(utf8_path(output))) << settings;
+    }
+}
+
 }  // namespace

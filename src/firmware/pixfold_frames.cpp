@@ -22,10 +22,10 @@
 // list and the output may lie in a folder of any language.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -120,30 +120,40 @@ const char* read_picture(const std::string& picture, SourceBlock& source_block)
     return whole ? nullptr : "Error reading file.";
 }
 
-// The settings of a PNG line, or false when they are not five known words.
-bool read_settings(const std::string& text, pixfold::PrepareOptions& options)
+// The index of `word` among `names`, or names.size() when it is none of them.
+template <std::size_t N>
+std::size_t index_of(const std::array<const char*, N>& names, std::string_view word)
 {
-    std::istringstream words(text);
-    unsigned threshold = 0;
-    std::string dithering;
-    std::string fit;
-    int invert = 0;
-    int rotate = 0;
-    if (!(words >> threshold >> dithering >> fit >> invert >> rotate) || threshold > 255) {
+    return static_cast<std::size_t>(
+        std::find_if(names.begin(), names.end(), [word](const char* name) { return word == name; }) - names.begin());
+}
+
+// The settings of a PNG line, or false when they are not five known words:
+// threshold, dithering, fit, invert and rotation, as pixfold_add_frames()
+// writes them, one space apart.
+bool read_settings(std::string_view text, pixfold::PrepareOptions& options)
+{
+    std::array<std::string_view, 5> words{};
+    for (std::string_view& word : words) {
+        const std::size_t end = std::min(text.find(' '), text.size());
+        word = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    unsigned threshold = 256;
+    const auto [end, error] = std::from_chars(words[0].data(), words[0].data() + words[0].size(), threshold);
+    const std::size_t dithering = index_of(pixfold::DITHERING_NAMES, words[1]);
+    const std::size_t fit = index_of(pixfold::FIT_NAMES, words[2]);
+    const auto is_flag = [](std::string_view word) { return word == "0" || word == "1"; };
+    if (!text.empty() || error != std::errc{} || end != words[0].data() + words[0].size() || threshold > 255 ||
+        dithering == pixfold::DITHERING_NAMES.size() || fit == pixfold::FIT_NAMES.size() || !is_flag(words[3]) ||
+        !is_flag(words[4])) {
         return false;
     }
     options.tone.threshold = static_cast<std::uint8_t>(threshold);
-    options.tone.invert = invert != 0;
-    options.tone.rotate_180 = rotate != 0;
-    using pixfold::DITHERING_NAMES;
-    using pixfold::FIT_NAMES;
-    const auto* dithering_named = std::find(DITHERING_NAMES.begin(), DITHERING_NAMES.end(), dithering);
-    const auto* fit_named = std::find(FIT_NAMES.begin(), FIT_NAMES.end(), fit);
-    if (dithering_named == DITHERING_NAMES.end() || fit_named == FIT_NAMES.end()) {
-        return false;
-    }
-    options.tone.dithering = static_cast<pixfold::Dithering>(dithering_named - DITHERING_NAMES.begin());
-    options.fit = static_cast<pixfold::Fit>(fit_named - FIT_NAMES.begin());
+    options.tone.dithering = static_cast<pixfold::Dithering>(dithering);
+    options.fit = static_cast<pixfold::Fit>(fit);
+    options.tone.invert = words[3] == "1";
+    options.tone.rotate_180 = words[4] == "1";
     return true;
 }
 
