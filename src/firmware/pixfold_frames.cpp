@@ -39,6 +39,7 @@
 #include "file_io.hpp"
 #include "platform.hpp"
 #ifdef PIXFOLD_FRAMES_PNG
+#include "png_reading.hpp"
 #include "png_picture.hpp"
 #endif
 
@@ -170,24 +171,15 @@ const char* prepare_png(const std::string& picture, const std::string& settings,
     if (input == nullptr) {
         return "cannot open the picture";
     }
-    constexpr std::size_t BLOCK = std::size_t{1} << 16;
-    std::vector<std::uint8_t> file;
-    std::size_t got = BLOCK;
-    while (got == BLOCK && file.size() <= MAX_PNG_FILE_SIZE) {
-        const std::size_t held = file.size();
-        file.resize(held + BLOCK);
-        got = std::fread(file.data() + held, 1, BLOCK, input);
-        file.resize(held + got);
-    }
-    const bool read = std::ferror(input) == 0;
+    const PngFile file = read_png_file(input);
     (void)std::fclose(input);
-    if (!read) {
-        return "cannot read the picture";
+    switch (file.status) {
+    case PngFileStatus::read: break;
+    case PngFileStatus::cannot_read: return "cannot read the picture";
+    case PngFileStatus::too_large: return "file too large: a PNG file pixprep reads holds at most 1 GiB";
+    case PngFileStatus::out_of_memory: return "not enough memory to read the file";
     }
-    if (file.size() > MAX_PNG_FILE_SIZE) {
-        return "file too large: a PNG file pixprep reads holds at most 1 GiB";
-    }
-    const DecodedPng png = decode_png(file);
+    const DecodedPng png = decode_png(content_of(file));
     switch (png.status) {
     case PngStatus::ok: break;
     case PngStatus::not_png: return "not a PNG file";

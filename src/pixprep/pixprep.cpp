@@ -23,6 +23,7 @@
 #include "pixfold/lit_picture.hpp"
 #include "pixfold/prepare.hpp"
 #include "platform.hpp"
+#include "png_reading.hpp"
 #include "png_picture.hpp"
 
 namespace {
@@ -79,66 +80,45 @@ void complain(const NativeChar* path, const char* cause, const char* detail = ""
 }
 
 // The whole file, or a complaint and the status to end with.
-struct FileContent {
-    Bytes bytes;
-    std::size_t size = 0;
+struct PictureFile {
+    PngFile file;
     Status status = WRITTEN;
 };
 
-// Makes room for at least one more byte, doubling; false when it cannot.
-bool grow(FileContent& content)
+PictureFile read_picture_file(const NativeChar* path)
 {
-    Bytes larger(content.bytes.empty() ? std::size_t{1} << 16 : 2 * content.bytes.size());
-    if (larger.empty()) {
-        return false;
-    }
-    if (content.size != 0) {
-        std::memcpy(larger.data(), content.bytes.data(), content.size);
-    }
-    content.bytes = std::move(larger);
-    return true;
-}
-
-FileContent read_picture_file(const NativeChar* path)
-{
-    FileContent content;
+    PictureFile picture;
     std::FILE* input = open_for_reading(path);
     if (input == nullptr) {
         complain(path, "cannot open: ", std::strerror(errno));
-        content.status = CANNOT_READ;
-        return content;
+        picture.status = CANNOT_READ;
+        return picture;
     }
-    for (;;) {
-        if (content.size == content.bytes.size()) {
-            if (content.size > MAX_PNG_FILE_SIZE) {
-                complain(path, "file too large: a PNG file pixprep reads holds at most 1 GiB");
-                content.status = NOT_TAKEN;
-                break;
-            }
-            if (!grow(content)) {
-                complain(path, "not enough memory to read the file");
-                content.status = CANNOT_READ;
-                break;
-            }
-        }
-        content.size += std::fread(content.bytes.data() + content.size, 1, content.bytes.size() - content.size, input);
-        if (std::ferror(input) != 0) {
-            complain(path, "cannot read: ", std::strerror(errno));
-            content.status = CANNOT_READ;
-            break;
-        }
-        if (std::feof(input) != 0) {
-            break;
-        }
-    }
+    picture.file = read_png_file(input);
+    const int cause = errno;
     (void)std::fclose(input);
-    return content;
+    switch (picture.file.status) {
+    case PngFileStatus::read: break;
+    case PngFileStatus::cannot_read:
+        complain(path, "cannot read: ", std::strerror(cause));
+        picture.status = CANNOT_READ;
+        break;
+    case PngFileStatus::too_large:
+        complain(path, "file too large: a PNG file pixprep reads holds at most 1 GiB");
+        picture.status = NOT_TAKEN;
+        break;
+    case PngFileStatus::out_of_memory:
+        complain(path, "not enough memory to read the file");
+        picture.status = CANNOT_READ;
+        break;
+    }
+    return picture;
 }
 
 // The picture's pixels, or a complaint and the status to end with.
-Status decode(const NativeChar* path, const FileContent& file, DecodedPng& png)
+Status decode(const NativeChar* path, const PngFile& file, DecodedPng& png)
 {
-    png = decode_png({file.bytes.data(), file.size});
+    png = decode_png(content_of(file));
     switch (png.status) {
     case PngStatus::ok: return WRITTEN;
     case PngStatus::not_png: complain(path, "not a PNG file"); return NOT_TAKEN;
@@ -216,11 +196,11 @@ int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
 
     DecodedPng png;
     {
-        const FileContent file = read_picture_file(line.picture);
-        if (file.status != WRITTEN) {
-            return file.status;
+        const PictureFile picture = read_picture_file(line.picture);
+        if (picture.status != WRITTEN) {
+            return picture.status;
         }
-        if (const Status status = decode(line.picture, file, png); status != WRITTEN) {
+        if (const Status status = decode(line.picture, picture.file, png); status != WRITTEN) {
             return status;
         }
     }

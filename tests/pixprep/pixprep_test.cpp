@@ -238,6 +238,20 @@ TEST(Pixprep, ReportsAFullDevice)
     EXPECT_EQ(result.exit_status, 4);
 }
 
+// One byte over the limit is refused as too large, not read on as a picture:
+// the file is sparse, so it costs its reading and no disk.
+TEST(Pixprep, RefusesAFileOverTheSizeLimit)
+{
+    const WorkFolder folder;
+    const std::string picture = folder.path("huge.png");
+    write_whole_file(picture, "");
+    std::filesystem::resize_file(utf8_path(picture), MAX_PNG_FILE_SIZE + 1);
+    const CommandResult result = pixprep({picture, folder.path("new.lcd")});
+    EXPECT_EQ(result.standard_error, "pixprep: " + picture + ": file too large: a PNG file pixprep reads holds at most 1 GiB\n");
+    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_FALSE(std::filesystem::exists(utf8_path(folder.path("new.lcd"))));
+}
+
 // Each option, as the command line spells it, against the settings the
 // library is given for it.
 struct OptionCase {
