@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #ifdef _WIN32
 using NativeChar = wchar_t;
@@ -30,6 +32,10 @@ bool prepare_standard_streams();
 // Opens the file at `path` for reading in binary mode, as fopen does, or
 // returns nullptr.
 std::FILE* open_for_reading(const NativeChar* path);
+
+// The size in bytes of what `stream` reads when it is a regular file; nothing
+// for a pipe, a device or anything else, and when the system cannot tell.
+std::optional<std::uint64_t> regular_file_size(std::FILE* stream);
 
 // The longest path, terminator included, that an output is replaced through;
 // a longer one is written in place.

@@ -109,6 +109,15 @@ bool prepare_standard_streams()
 
 std::FILE* open_for_reading(const char* path) { return std::fopen(path, "rb"); }
 
+std::optional<std::uint64_t> regular_file_size(std::FILE* stream)
+{
+    struct stat status {};
+    if (fstat(fileno(stream), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
 bool open_output(const char* path, OutputFile& output)
 {
     struct stat status {};

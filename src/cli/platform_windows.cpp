@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -87,6 +88,18 @@ bool prepare_standard_streams()
 }
 
 std::FILE* open_for_reading(const wchar_t* path) { return open_shared(path, L"rb"); }
+
+// _fstat64, for a size past 2 GiB, which the plain fstat of 32-bit sizes
+// would not give.
+std::optional<std::uint64_t> regular_file_size(std::FILE* stream)
+{
+    struct _stat64 status {};
+    if (_fstat64(_fileno(stream), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG ||
+        status.st_size < 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(status.st_size);
+}
 
 bool open_output(const wchar_t* path, OutputFile& output)
 {

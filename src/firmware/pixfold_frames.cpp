@@ -171,7 +171,7 @@ const char* prepare_png(const std::string& picture, const std::string& settings,
     if (input == nullptr) {
         return "cannot open the picture";
     }
-    const PngFile file = read_png_file(input);
+    const PngFile file = read_png_file(input, regular_file_size(input));
     (void)std::fclose(input);
     switch (file.status) {
     case PngFileStatus::read: break;

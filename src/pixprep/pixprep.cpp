@@ -94,7 +94,7 @@ PictureFile read_picture_file(const NativeChar* path)
         picture.status = CANNOT_READ;
         return picture;
     }
-    picture.file = read_png_file(input);
+    picture.file = read_png_file(input, regular_file_size(input));
     const int cause = errno;
     (void)std::fclose(input);
     switch (picture.file.status) {

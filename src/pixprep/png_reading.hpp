@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 
 #include "png_picture.hpp"
@@ -28,4 +29,13 @@ inline std::span<const std::uint8_t> content_of(const PngFile& file) { return {f
 
 // Reads `input` from where it stands to its end. The stream is left open, for
 // the caller to close once it has taken errno.
-PngFile read_png_file(std::FILE* input);
+//
+// `regular_size` is the file's size when it is a regular file (as
+// regular_file_size gives it). Such a file larger than the limit is refused
+// at once, before a byte is read; a smaller one is read into one block of its
+// size and a byte, the byte that tells a file grown since. A file that grows
+// or shrinks while it is read is taken as far as it is read, a grown one
+// within the limit as a stream is. A stream of no known size (a pipe) is read
+// into blocks that double, each copied into the next: it costs less than twice
+// its size, and never more than the limit and a byte.
+PngFile read_png_file(std::FILE* input, std::optional<std::uint64_t> regular_size);
