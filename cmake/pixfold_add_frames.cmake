@@ -19,8 +19,9 @@
 #                      with pgm_read_byte(); other targets ignore it
 #
 # A BMP of pixfold's shape becomes the frame pixfold makes of it. A PNG (its
-# name ends in .png) of any size is prepared as pixprep prepares it, which
-# needs a pixfold built with libpng (pixfold::pixprep exists). Its settings,
+# name ends in .png) of any size is prepared as pixprep prepares it, within
+# the limits, memory and time pixprep(1) gives under Pictures, which needs a
+# pixfold built with libpng (pixfold::pixprep exists). Its settings,
 # pixprep's, are the call's picture options, and a picture's own source file
 # properties override them:
 #   THRESHOLD <0-255>  PIXFOLD_THRESHOLD    lit where darker; 128 by default
