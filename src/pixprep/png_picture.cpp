@@ -97,8 +97,8 @@ bool read_png(Reading* reading)
     // known to libpng or not, is passed over unread: its bytes only run
     // through the CRC, so no text, profile or other chunk, however large or
     // compressed, takes memory, and none takes time beyond its own length.
-    // A bad CRC in an ancillary one is a warning, as before; an unknown
-    // critical chunk is refused, as before.
+    // A bad CRC in one of them is only a warning, as in any ancillary chunk;
+    // a critical chunk libpng does not know refuses the file.
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, IGNORED_CHUNKS.data(),
                                 static_cast<int>(IGNORED_CHUNK_COUNT));

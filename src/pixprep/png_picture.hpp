@@ -5,10 +5,14 @@
 // browsers show them, and no gamma or colour profile is applied, so the grey
 // is the luma of the stored values, as the README's recipes take it.
 //
-// The size is checked against the preparation's limits (MAX_PICTURE_SIDE,
+// Only IHDR, PLTE, tRNS and IDAT are read; every other chunk, text and
+// colour profiles included, is passed over without being inflated. The size
+// is checked against the preparation's limits (MAX_PICTURE_SIDE,
 // MAX_PICTURE_PIXELS) before any pixel memory is taken, so a malformed or
 // huge file costs at most 4 bytes for each pixel within those limits
-// (1 GiB at the largest), besides the file itself. No file I/O here.
+// (1 GiB at the largest) and a fixed few hundred KiB, besides the file
+// itself, and time in proportion to the file and the pixels. No file I/O
+// here.
 #pragma once
 
 #include <array>
