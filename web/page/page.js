@@ -152,8 +152,12 @@ function outOfMemoryText(width, height) {
   return `not enough memory for its ${width} × ${height} pixels in this browser`;
 }
 
-// A browser that runs out of memory for a typed array or image data throws a RangeError.
-const isOutOfMemory = (error) => error instanceof RangeError || /memory/i.test(error?.message ?? '');
+// A browser that runs out of memory for an array or image data says so in
+// the error's message ("Array buffer allocation failed", "Out of memory at
+// ImageData creation", "out of memory"), whatever the error's kind.
+const isOutOfMemory = (error) => /memory|allocation failed/i.test(error?.message ?? '');
+
+const withoutStop = (text) => text.replace(/\.$/, '');
 
 function rgbaOf(source, width, height) {
   if (width === 0 || height === 0) throw new UnreadableFile('has no pixels');
@@ -205,23 +209,30 @@ async function decodeFrames(bytes, type, take) {
     const count = decoder.tracks.selectedTrack ? decoder.tracks.selectedTrack.frameCount : 1;
     if (count < 2) return null;
     for (let i = 0; i < count; ++i) {
-      let image;
+      let more;
       try {
-        ({ image } = await decoder.decode({ frameIndex: i }));
+        const { image } = await decoder.decode({ frameIndex: i });
+        try { more = take(rgbaOf(image, image.displayWidth, image.displayHeight)); } finally { image.close(); }
       } catch (error) {
-        if (i === 0) return { failure: error };
-        return { count, taken: i, why: `this browser could not decode frame ${i + 1} (${error.message.replace(/\.$/, '')})` };
+        // The first frame fails as a file does; a later one keeps the frames before it.
+        if (i === 0) {
+          if (error instanceof UnreadableFile) throw error;
+          return { failure: error };
+        }
+        return { count, taken: i, why: whyFrameIsLost(i, error) };
       }
-      try {
-        if (!take(rgbaOf(image, image.displayWidth, image.displayHeight))) return { count, taken: i + 1 };
-      } finally {
-        image.close();
-      }
+      if (!more) return { count, taken: i + 1 };
     }
     return { count, taken: count };
   } finally {
     decoder.close();
   }
+}
+
+function whyFrameIsLost(index, error) {
+  if (error instanceof UnreadableFile) return `frame ${index + 1}: ${error.message}`;
+  if (isOutOfMemory(error)) return `frame ${index + 1}: not enough memory for its pixels in this browser`;
+  return `this browser could not decode frame ${index + 1} (${withoutStop(error.message)})`;
 }
 
 // The pictures a file holds, handed to `take` one at a time as RGBA pixels
@@ -241,7 +252,7 @@ async function decodePictures(file, bytes, take) {
   const height = source.height || source.naturalHeight;
   try { take(rgbaOf(source, width, height)); } finally { if (source.close) source.close(); }
   // The usual way gives the first frame alone.
-  return animation && { taken: 1, why: `this browser could not decode it frame by frame (${animation.failure.message.replace(/\.$/, '')})` };
+  return animation && { taken: 1, why: `this browser could not decode it frame by frame (${withoutStop(animation.failure.message)})` };
 }
 
 // ---- State ---------------------------------------------------------------
