@@ -77,6 +77,8 @@ function gifOf(colours) {
 }
 // One frame more than the page holds.
 writeFileSync(fixture('many.gif'), gifOf(Array.from({ length: 1001 }, (_, i) => i % 2)));
+// The same as frames, all lit then none.
+writeFileSync(fixture('many.lcd'), Buffer.concat(Array.from({ length: 1001 }, (_, i) => Buffer.alloc(FRAME_SIZE, i % 2 ? 0 : 255))));
 // Three frames, cut inside the third's codes.
 writeFileSync(fixture('cut.gif'), gifOf([0, 1, 0]).subarray(0, 84));
 
@@ -382,24 +384,27 @@ for (const engine of engines) {
     });
 
     test('an animation keeps its first 1000 frames and says so, and a frame it cannot decode is named', async () => {
-      const opened = await openPage(browser, downloads);
-      let { page } = opened;
-      await chooseFiles(page, [fixture('many.gif'), fixture('shaded.png')]);
-      // Firefox takes seconds to save a .lcd of 1000 frames: the strip and the preview show them.
-      assert.equal(await page.$$eval('#strip li', (list) => list.length), 1000);
-      for (const n of [1, 2, 999, 1000]) {
-        await (await page.$(`#strip li:nth-child(${n}) button`)).click();
-        assert.equal(await text(page, '#preview-caption'),
-          `many.gif #${n}, frame ${n} of 1000: ${n % 2 ? 16384 : 0} of 16384 pixels lit`);
+      for (const [name, how] of [['many.gif', ''], ['many.lcd', ', taken as it is']]) {
+        const opened = await openPage(browser, downloads);
+        const { page } = opened;
+        await chooseFiles(page, [fixture(name), fixture('shaded.png')]);
+        // Firefox takes seconds to save a .lcd of 1000 frames: the strip and the preview show them.
+        assert.equal(await page.$$eval('#strip li', (list) => list.length), 1000);
+        const caption = (n) => `${name} #${n}, frame ${n} of 1000${how}: ${n % 2 ? 16384 : 0} of 16384 pixels lit`;
+        assert.equal(await text(page, '#preview-caption'), caption(1));
+        if (!how) {
+          // Decoded one by one, the frames kept are the first, in order (a click this far down takes Firefox seconds).
+          await (await page.$('#strip li:nth-child(1000) button')).click();
+          assert.equal(await text(page, '#preview-caption'), caption(1000));
+        }
+        assert.equal(await text(page, '#notes'), `${name}: only the first 1000 of its 1001 frames are kept: the page holds at most 1000 frames.`);
+        assert.equal(await text(page, '#errors'), 'shaded.png: not opened: the page holds at most 1000 frames.');
+        await closePage(opened);
       }
-      assert.equal(await text(page, '#notes'), 'many.gif: only the first 1000 of its 1001 frames are kept: the page holds at most 1000 frames.');
-      assert.equal(await text(page, '#errors'), 'shaded.png: not opened: the page holds at most 1000 frames.');
-
-      await closePage(opened);
 
       // Some browsers decode a frame cut short as far as it goes, others refuse it.
       const reopened = await openPage(browser, downloads);
-      page = reopened.page;
+      const { page } = reopened;
       await chooseFiles(page, [fixture('cut.gif')]);
       const kept = await stripNames(page);
       const note = await text(page, '#notes');
