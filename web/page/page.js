@@ -180,7 +180,8 @@ function loadImageElement(blob) {
     const image = new Image();
     const url = URL.createObjectURL(blob);
     image.onload = () => { URL.revokeObjectURL(url); resolve(image); };
-    image.onerror = () => { URL.revokeObjectURL(url); reject(new UnreadableFile('is not a picture this browser can read')); };
+    // The caller says why, as for any picture the browser cannot decode.
+    image.onerror = () => { URL.revokeObjectURL(url); reject(new Error('not decoded')); };
     image.src = url;
   });
 }

@@ -62,6 +62,8 @@ writeFileSync(fixture('half.svg'), '<svg xmlns="http://www.w3.org/2000/svg" widt
   '<rect width="512" height="128" fill="#fff"/><rect width="256" height="128" fill="#000"/></svg>');
 
 writeFileSync(fixture('huge.svg'), '<svg xmlns="http://www.w3.org/2000/svg" width="40000" height="10"/>');
+// The frame header of a 300 × 100 JPEG, and no pixels.
+writeFileSync(fixture('empty.jpg'), Buffer.from([0xff, 0xd8, 0xff, 0xc0, 0, 11, 8, 0, 100, 1, 44, 1, 1, 0x11, 0, 0xff, 0xd9]));
 
 // BMPs of pixfold's shape cut short, and one of its full 2110 bytes.
 for (const size of [62, 2109, 2110]) writeFileSync(fixture(`cut-${size}.bmp`), exampleBytes.subarray(0, size));
@@ -466,8 +468,10 @@ for (const engine of engines) {
       const { page } = opened;
       await chooseFiles(page, [fixture('shaded.png')]);
       const caption = await text(page, '#preview-caption');
-      await chooseFiles(page, [fixture('noise.png'), fixture('short.lcd'), fixture('huge.svg')]);
-      assert.equal(await text(page, '#errors'), 'huge.svg: picture too large: 40000 × 10 pixels, where the page takes ' +
+      await chooseFiles(page, [fixture('noise.png'), fixture('short.lcd'), fixture('huge.svg'), fixture('empty.jpg')]);
+      assert.equal(await text(page, '#errors'), 'empty.jpg: is 300 × 100 pixels, which this browser could not decode: ' +
+        'the file is damaged, or needs more memory than the browser gives the page.' +
+        'huge.svg: picture too large: 40000 × 10 pixels, where the page takes ' +
         'at most 32768 a side and 268435456 in all.noise.png: is not a picture this browser can read.' +
         'short.lcd: is 100 bytes, shorter than one frame of 2048 bytes.');
       assert.equal(await text(page, '#preview-caption'), caption);
