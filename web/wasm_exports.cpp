@@ -10,6 +10,9 @@
 //   frame_of_bitmap()       bitmap_buffer (a BMP of pixfold's shape) -> frame_buffer
 //   bitmap_of_frame()       frame_buffer -> bitmap_buffer (the BMP pixunfold writes)
 //
+// and asks the core's own bounds, so that it states and checks the ones the
+// commands do: source_block_size(), max_picture_side(), max_picture_pixels().
+//
 // Memory is one fixed block of static buffers and, after it, the picture
 // buffer, grown for the largest picture asked for and never shrunk. Pointers
 // into memory stay valid when it grows; views of it in JavaScript do not.
@@ -128,4 +131,24 @@ PIXFOLD_EXPORT(bitmap_of_frame) unsigned char* bitmap_of_frame()
 {
     convert_to_bitmap(frame, bitmap);
     return bitmap.data();
+}
+
+// The bytes pixfold reads of a BMP file: a shorter one is refused.
+PIXFOLD_EXPORT(source_block_size) std::uint32_t source_block_size()
+{
+    return SOURCE_BLOCK_SIZE;
+}
+
+// The largest picture preparation takes: each side at most max_picture_side,
+// and at most max_picture_pixels in all.
+PIXFOLD_EXPORT(max_picture_side) std::uint32_t max_picture_side()
+{
+    return MAX_PICTURE_SIDE;
+}
+
+static_assert(MAX_PICTURE_PIXELS <= UINT32_MAX, "the page reads the bound as a 32-bit number");
+
+PIXFOLD_EXPORT(max_picture_pixels) std::uint32_t max_picture_pixels()
+{
+    return static_cast<std::uint32_t>(MAX_PICTURE_PIXELS);
 }

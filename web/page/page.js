@@ -4,13 +4,14 @@
 // preview is drawn from the frame's own bytes through pixunfold's conversion.
 
 const FRAME_SIZE = 2048;
-const BITMAP_SIZE = 2110;
 const PIXEL_DATA_OFFSET = 62;
 const WIDTH = 256;
 const HEIGHT = 64;
 const GREY_BYTES = WIDTH * HEIGHT * 2;
-const MAX_PICTURE_SIDE = 32768;
-const MAX_PICTURE_PIXELS = 2 ** 28;
+// The most frames the page holds, from all the files of one choice: each
+// prepared frame keeps about 100 KB (its grey picture for every fit, and the
+// frame), and its thumbnail 64 KB, whatever the size of the picture.
+const MAX_FRAMES = 1000;
 const SETTINGS_KEY = 'pixfold.settings';
 const LCD_PAPER = [184, 199, 154];
 const LCD_INK = [30, 43, 23];
@@ -26,13 +27,25 @@ function moduleBytes() {
   return bytes;
 }
 
+// Status of greysOf when the module could not grow to hold the pixels; the
+// others are the module's.
+const OUT_OF_MEMORY = -1;
+
 class Core {
-  constructor(exports) { this.x = exports; }
+  constructor(exports) {
+    this.x = exports;
+    // The core's own bounds, as the commands hold them: the bytes pixfold
+    // reads of a BMP, and the largest picture preparation takes.
+    this.bitmapSize = exports.source_block_size();
+    this.maxSide = exports.max_picture_side();
+    this.maxPixels = exports.max_picture_pixels();
+  }
+
   memory() { return new Uint8Array(this.x.memory.buffer); }
 
-  // pixfold's conversion of a BMP file's first 2110 bytes.
+  // pixfold's conversion of a BMP file's first bitmapSize bytes.
   frameOfBitmap(bitmap) {
-    this.memory().set(bitmap.subarray(0, BITMAP_SIZE), this.x.bitmap_buffer());
+    this.memory().set(bitmap.subarray(0, this.bitmapSize), this.x.bitmap_buffer());
     const at = this.x.frame_of_bitmap();
     return this.memory().slice(at, at + FRAME_SIZE);
   }
@@ -41,19 +54,25 @@ class Core {
   bitmapOfFrame(frame) {
     this.memory().set(frame, this.x.frame_buffer());
     const at = this.x.bitmap_of_frame();
-    return this.memory().slice(at, at + BITMAP_SIZE);
+    return this.memory().slice(at, at + this.bitmapSize);
   }
 
-  // First stage: RGBA pixels to the kept grey picture; returns its copy, or
-  // the status number when preparation refuses the picture.
-  resample(pixels, width, height, fit) {
+  // First stage: RGBA pixels to the grey picture of each of `fits`, indexed
+  // by fit, so that a change of fit needs no picture again; returns their
+  // copies, or the status when preparation refuses the picture (or
+  // OUT_OF_MEMORY).
+  greysOf(pixels, width, height, fits) {
     const at = this.x.picture_buffer(pixels.length);
-    if (at === 0) return { status: 2 };
+    if (at === 0) return { status: OUT_OF_MEMORY };
     this.memory().set(pixels, at);
-    const status = this.x.resample(width, height, fit);
-    if (status !== 0) return { status };
-    const grey = this.x.grey_levels();
-    return { status, grey: this.memory().slice(grey, grey + GREY_BYTES) };
+    const greys = [];
+    for (const fit of fits) {
+      const status = this.x.resample(width, height, fit);
+      if (status !== 0) return { status };
+      const grey = this.x.grey_levels();
+      greys[fit] = this.memory().slice(grey, grey + GREY_BYTES);
+    }
+    return { status: 0, greys };
   }
 
   // Second stage, from a grey picture resample gave.
@@ -69,11 +88,41 @@ class Core {
 const u16 = (b, at) => b[at] | (b[at + 1] << 8);
 const u32 = (b, at) => (u16(b, at) | (u16(b, at + 2) << 16)) >>> 0;
 
-// A BMP file of the one shape pixfold reads: its frame is pixfold's, byte for byte.
-function isPixfoldBitmap(b) {
-  return b.length >= BITMAP_SIZE && b[0] === 0x42 && b[1] === 0x4d && u32(b, 10) === PIXEL_DATA_OFFSET &&
+const u16be = (b, at) => (b[at] << 8) | b[at + 1];
+
+// The header of the one BMP shape pixfold reads: its frame is pixfold's,
+// byte for byte, from a file of at least core.bitmapSize bytes.
+function hasPixfoldHeader(b) {
+  return b.length >= 34 && b[0] === 0x42 && b[1] === 0x4d && u32(b, 10) === PIXEL_DATA_OFFSET &&
     u32(b, 14) === 40 && u32(b, 18) === WIDTH && u32(b, 22) === HEIGHT && u16(b, 26) === 1 &&
     u16(b, 28) === 1 && u32(b, 30) === 0;
+}
+
+// The size a GIF, BMP or JPEG file's header says, read before the browser
+// decodes it: a browser asked to decode a picture beyond its own limits only
+// fails, as it does for a damaged file. Null for any other file.
+function storedSize(b) {
+  if (b.length >= 10 && /^GIF8[79]a$/.test(String.fromCharCode(...b.subarray(0, 6)))) {
+    return { width: u16(b, 6), height: u16(b, 8) };
+  }
+  if (b.length >= 26 && b[0] === 0x42 && b[1] === 0x4d) {
+    const header = u32(b, 14);  // 12 bytes for the oldest BMP, 40 or more for the others
+    if (header === 12) return { width: u16(b, 18), height: u16(b, 20) };
+    // Rows run top down where the height is negative.
+    if (header >= 40 && header <= 124) return { width: Math.abs(u32(b, 18) | 0), height: Math.abs(u32(b, 22) | 0) };
+  }
+  if (b.length >= 4 && b[0] === 0xff && b[1] === 0xd8) {
+    for (let at = 2; at + 9 <= b.length && b[at] === 0xff;) {
+      const marker = b[at + 1];
+      if (marker === 0xff) { ++at; continue; }  // fill byte
+      // Start of frame, in any of its codings (0xc4, 0xc8 and 0xcc are other markers).
+      if (marker >= 0xc0 && marker <= 0xcf && ![0xc4, 0xc8, 0xcc].includes(marker)) {
+        return { width: u16be(b, at + 7), height: u16be(b, at + 5) };
+      }
+      at += 2 + u16be(b, at + 2);
+    }
+  }
+  return null;
 }
 
 // pixfold lights colour 0 whatever the palette says; a palette whose colour 0
@@ -90,21 +139,40 @@ function stemOf(name) {
 class UnreadableFile extends Error {}
 
 function tooLarge(width, height) {
-  return width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE || width * height > MAX_PICTURE_PIXELS;
+  return width > core.maxSide || height > core.maxSide || width * height > core.maxPixels;
 }
+
+// As pixprep says it.
+function tooLargeText(width, height) {
+  return `picture too large: ${width} × ${height} pixels, where the page takes at most ${core.maxSide} a side ` +
+    `and ${core.maxPixels} in all`;
+}
+
+function outOfMemoryText(width, height) {
+  return `not enough memory for its ${width} × ${height} pixels in this browser`;
+}
+
+// A browser that runs out of memory for an array or image data says so in
+// the error's message ("Array buffer allocation failed", "Out of memory at
+// ImageData creation", "out of memory"), whatever the error's kind.
+const isOutOfMemory = (error) => /memory|allocation failed/i.test(error?.message ?? '');
+
+const withoutStop = (text) => text.replace(/\.$/, '');
 
 function rgbaOf(source, width, height) {
   if (width === 0 || height === 0) throw new UnreadableFile('has no pixels');
-  if (tooLarge(width, height)) {
-    throw new UnreadableFile(`is ${width} × ${height} pixels; pictures up to ${MAX_PICTURE_SIDE} pixels a side ` +
-      'and 268 million pixels in all are taken');
-  }
+  if (tooLarge(width, height)) throw new UnreadableFile(tooLargeText(width, height));
   const canvas = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(width, height)
     : Object.assign(document.createElement('canvas'), { width, height });
   const context = canvas.getContext('2d', { willReadFrequently: true });
   if (!context) throw new UnreadableFile(`is ${width} × ${height} pixels, more than this browser can draw`);
   context.drawImage(source, 0, 0, width, height);
-  return { pixels: context.getImageData(0, 0, width, height).data, width, height };
+  try {
+    return { pixels: context.getImageData(0, 0, width, height).data, width, height };
+  } catch (error) {
+    if (isOutOfMemory(error)) throw new UnreadableFile(outOfMemoryText(width, height));
+    throw error;
+  }
 }
 
 function loadImageElement(blob) {
@@ -112,44 +180,68 @@ function loadImageElement(blob) {
     const image = new Image();
     const url = URL.createObjectURL(blob);
     image.onload = () => { URL.revokeObjectURL(url); resolve(image); };
-    image.onerror = () => { URL.revokeObjectURL(url); reject(new UnreadableFile('is not a picture this browser can read')); };
+    // The caller says why, as for any picture the browser cannot decode.
+    image.onerror = () => { URL.revokeObjectURL(url); reject(new Error('not decoded')); };
     image.src = url;
   });
 }
 
-// Every frame of an animation, where the browser can decode them one by one.
-async function decodeFrames(bytes, type) {
+// Every frame of an animation, handed to `take` one at a time, where the
+// browser can decode them one by one: no more than one frame's pixels are
+// held at once. `take` returns false to stop. Returns null where the file is
+// no animation or the browser cannot decode it so; else how many frames the
+// file holds, how many were taken, and why no more were when a frame could
+// not be decoded.
+async function decodeFrames(bytes, type, take) {
   if (typeof ImageDecoder !== 'function' || !/^image\/(gif|webp|png|apng|avif)$/.test(type)) return null;
+  let decoder;
   try {
     if (!(await ImageDecoder.isTypeSupported(type))) return null;
-    const decoder = new ImageDecoder({ data: bytes, type });
+    decoder = new ImageDecoder({ data: bytes, type });
     // A file it cannot decode rejects both; the caller then tries the usual way.
     const decoded = Promise.all([decoder.tracks.ready, decoder.completed]);
     decoded.catch(() => {});
-    try {
-      await decoded;
-      const count = decoder.tracks.selectedTrack ? decoder.tracks.selectedTrack.frameCount : 1;
-      if (count < 2) return null;
-      const pictures = [];
-      for (let i = 0; i < count; ++i) {
-        const { image } = await decoder.decode({ frameIndex: i });
-        try { pictures.push(rgbaOf(image, image.displayWidth, image.displayHeight)); } finally { image.close(); }
-      }
-      return pictures;
-    } finally {
-      decoder.close();
-    }
+    await decoded;
   } catch (error) {
-    if (error instanceof UnreadableFile) throw error;
-    return null;
+    decoder?.close();
+    return { failure: error };
+  }
+  try {
+    const count = decoder.tracks.selectedTrack ? decoder.tracks.selectedTrack.frameCount : 1;
+    if (count < 2) return null;
+    for (let i = 0; i < count; ++i) {
+      let more;
+      try {
+        const { image } = await decoder.decode({ frameIndex: i });
+        try { more = take(rgbaOf(image, image.displayWidth, image.displayHeight)); } finally { image.close(); }
+      } catch (error) {
+        // The first frame fails as a file does; a later one keeps the frames before it.
+        if (i === 0) {
+          if (error instanceof UnreadableFile) throw error;
+          return { failure: error };
+        }
+        return { count, taken: i, why: whyFrameIsLost(i, error) };
+      }
+      if (!more) return { count, taken: i + 1 };
+    }
+    return { count, taken: count };
+  } finally {
+    decoder.close();
   }
 }
 
-// The pictures a file holds, as RGBA pixels of the values it stores (no
-// colour management), as the command-line recipes read them.
-async function decodePictures(file, bytes) {
-  const animation = await decodeFrames(bytes, file.type);
-  if (animation) return animation;
+function whyFrameIsLost(index, error) {
+  if (error instanceof UnreadableFile) return `frame ${index + 1}: ${error.message}`;
+  if (isOutOfMemory(error)) return `frame ${index + 1}: not enough memory for its pixels in this browser`;
+  return `this browser could not decode frame ${index + 1} (${withoutStop(error.message)})`;
+}
+
+// The pictures a file holds, handed to `take` one at a time as RGBA pixels
+// of the values it stores (no colour management), as the command-line
+// recipes read them. Returns what decodeFrames does, or null for one picture.
+async function decodePictures(file, bytes, take) {
+  const animation = await decodeFrames(bytes, file.type, take);
+  if (animation && !animation.failure) return animation;
   const blob = new Blob([bytes], { type: file.type });
   let source;
   try {
@@ -159,20 +251,24 @@ async function decodePictures(file, bytes) {
   }
   const width = source.width || source.naturalWidth;
   const height = source.height || source.naturalHeight;
-  try { return [rgbaOf(source, width, height)]; } finally { if (source.close) source.close(); }
+  try { take(rgbaOf(source, width, height)); } finally { if (source.close) source.close(); }
+  // The usual way gives the first frame alone.
+  return animation && { taken: 1, why: `this browser could not decode it frame by frame (${withoutStop(animation.failure.message)})` };
 }
 
 // ---- State ---------------------------------------------------------------
 
-// One entry per frame: a picture prepared by the module (with its RGBA
-// pixels and kept grey picture), or a frame taken as it is from a BMP of
-// pixfold's shape or a .lcd file.
+// One entry per frame: a picture prepared by the module (with its grey
+// picture for each fit, and the one of the fit chosen), or a frame taken as
+// it is from a BMP of pixfold's shape or a .lcd file.
 let core = null;
 let entries = [];
 let current = 0;
 let relightRun = 0;
 let playTimer = null;
 let openedCount = 0;
+// The choice of files being read: a later one makes an earlier one's obsolete.
+let openRun = 0;
 
 function readSettings() {
   let saved = {};
@@ -303,60 +399,113 @@ function relight() {
 function resampleAll() {
   const fit = Number($('fit').value);
   for (const entry of entries) {
-    if (entry.rgba) entry.grey = core.resample(entry.rgba.pixels, entry.rgba.width, entry.rgba.height, fit).grey;
+    if (entry.greys) entry.grey = entry.greys[fit];
   }
   relight();
 }
 
 // ---- Opening -------------------------------------------------------------
 
-function statusText(status) {
-  return status === 1 ? 'has no pixels'
-    : 'is larger than pictures can be: up to 32768 pixels a side and 268 million pixels in all';
+function statusText(status, width, height) {
+  if (status === OUT_OF_MEMORY) return outOfMemoryText(width, height);
+  return status === 1 ? 'has no pixels' : tooLargeText(width, height);
 }
 
-async function entriesOf(file) {
+// Why a file holds more frames than were kept, in a note that names it.
+function framesLeftOut(name, kept, count, why) {
+  return `${name}: only the first ${kept} of its ${count} frames ${kept === 1 ? 'is' : 'are'} kept: ${why}.`;
+}
+
+const FRAME_LIMIT_TEXT = `the page holds at most ${MAX_FRAMES} frames`;
+
+// The frames of one file, at most `room` of them; `wanted` says whether its
+// choice is still the latest, and reading stops once it is not.
+async function entriesOf(file, room, wanted) {
   const bytes = new Uint8Array(await file.arrayBuffer());
   const stem = stemOf(file.name);
   const notes = [];
   if (/\.lcd$/i.test(file.name)) {
-    const count = Math.floor(bytes.length / FRAME_SIZE);
-    if (count === 0) throw new UnreadableFile(`is ${bytes.length} bytes, shorter than one frame of ${FRAME_SIZE} bytes`);
+    const whole = Math.floor(bytes.length / FRAME_SIZE);
+    if (whole === 0) throw new UnreadableFile(`is ${bytes.length} bytes, shorter than one frame of ${FRAME_SIZE} bytes`);
     if (bytes.length % FRAME_SIZE) notes.push(`${file.name}: the last ${bytes.length % FRAME_SIZE} bytes are not a whole frame and are left out.`);
+    const count = Math.min(whole, room);
+    if (count < whole) notes.push(framesLeftOut(file.name, count, whole, FRAME_LIMIT_TEXT));
     const made = [];
     for (let i = 0; i < count; ++i) {
-      made.push({ name: count > 1 ? `${file.name} #${i + 1}` : file.name, stem: count > 1 ? `${stem}_${i}` : stem,
+      made.push({ name: whole > 1 ? `${file.name} #${i + 1}` : file.name, stem: whole > 1 ? `${stem}_${i}` : stem,
         frame: bytes.slice(FRAME_SIZE * i, FRAME_SIZE * (i + 1)) });
     }
     return { made, notes };
   }
-  if (isPixfoldBitmap(bytes)) {
+  if (hasPixfoldHeader(bytes)) {
+    // pixfold reads the first bitmapSize bytes, and refuses a file that ends before.
+    if (bytes.length < core.bitmapSize) {
+      throw new UnreadableFile(`is ${bytes.length} bytes, shorter than a 256 × 64 1-bit BMP of ${core.bitmapSize} bytes`);
+    }
     if (paletteInverts(bytes)) {
       notes.push(`${file.name}: colour 0 of this BMP is white, so the display shows it inverted, as pixfold does: ` +
         'what is white here is lit. Save it with black as colour 0 to see it as drawn.');
     }
     return { made: [{ name: file.name, stem, frame: core.frameOfBitmap(bytes) }], notes };
   }
-  let pictures;
+  const size = storedSize(bytes);
+  if (size && tooLarge(size.width, size.height)) throw new UnreadableFile(tooLargeText(size.width, size.height));
+  // Each picture leaves only its grey pictures here; its pixels go.
+  const fits = [...$('fit').options].map((option) => Number(option.value));
+  const greys = [];
+  const take = (rgba) => {
+    const result = core.greysOf(rgba.pixels, rgba.width, rgba.height, fits);
+    if (result.status !== 0) throw new UnreadableFile(statusText(result.status, rgba.width, rgba.height));
+    greys.push(result.greys);
+    return greys.length < room && wanted();
+  };
+  let decoded;
   try {
-    pictures = await decodePictures(file, bytes);
+    decoded = await decodePictures(file, bytes, take);
   } catch (error) {
     if (error instanceof UnreadableFile) throw error;
+    if (isOutOfMemory(error) && size) throw new UnreadableFile(outOfMemoryText(size.width, size.height));
+    if (isOutOfMemory(error)) throw new UnreadableFile('not enough memory for its pixels in this browser');
+    // A browser refuses a picture it lacks the memory for as it does a damaged one.
+    if (size) {
+      throw new UnreadableFile(`is ${size.width} × ${size.height} pixels, which this browser could not decode: ` +
+        'the file is damaged, or needs more memory than the browser gives the page');
+    }
     throw new UnreadableFile('is not a picture this browser can read');
   }
-  if (pictures.length === 1 && file.type === 'image/gif' && typeof ImageDecoder !== 'function') {
+  if (greys.length === 1 && file.type === 'image/gif' && typeof ImageDecoder !== 'function') {
     notes.push(`${file.name}: this browser decodes only the first frame of an animated GIF.`);
   }
+  if (decoded?.why) {
+    notes.push(decoded.count ? framesLeftOut(file.name, decoded.taken, decoded.count, decoded.why)
+      : `${file.name}: only its first frame is kept: ${decoded.why}.`);
+  } else if (decoded && decoded.taken < decoded.count && greys.length === room) {
+    notes.push(framesLeftOut(file.name, decoded.taken, decoded.count, FRAME_LIMIT_TEXT));
+  }
+  const several = greys.length > 1;
+  const made = greys.map((kept, i) => ({
+    name: several ? `${file.name} #${i + 1}` : file.name, stem: several ? `${stem}_${i}` : stem, greys: kept,
+  }));
+  return { made, notes };
+}
+
+// Lights every prepared frame with the settings as they are now.
+function lightAll(list) {
   const fit = Number($('fit').value);
   const settings = tone();
-  const made = pictures.map((rgba, i) => {
-    const { status, grey } = core.resample(rgba.pixels, rgba.width, rgba.height, fit);
-    if (status !== 0) throw new UnreadableFile(statusText(status));
-    const several = pictures.length > 1;
-    return { name: several ? `${file.name} #${i + 1}` : file.name, stem: several ? `${stem}_${i}` : stem,
-      rgba, grey, frame: core.light(grey, settings) };
-  });
-  return { made, notes };
+  for (const entry of list) {
+    if (!entry.greys) continue;
+    entry.grey = entry.greys[fit];
+    entry.frame = core.light(entry.grey, settings);
+  }
+}
+
+// While a choice of files is read: its words, in the open section, and
+// aria-busy on the preview it will replace; null when none is.
+function showBusy(text) {
+  $('busy').textContent = text ?? '';
+  $('busy').hidden = text === null;
+  $('preview-section').setAttribute('aria-busy', String(text !== null));
 }
 
 function showMessages(list, element) {
@@ -368,15 +517,22 @@ const byName = (a, b) => a.name.localeCompare(b.name, undefined, { numeric: true
 async function openFiles(files) {
   files = [...files].sort(byName);
   if (files.length === 0) return;
+  const run = ++openRun;
+  const wanted = () => run === openRun;
   stopPlaying();
-  $('preview-section').setAttribute('aria-busy', 'true');
   const errors = [];
   const notes = [];
   const opened = [];
   let firstName = null;
-  for (const file of files) {
+  for (const [i, file] of files.entries()) {
+    if (!wanted()) break;
+    showBusy(`Reading ${file.name}${files.length > 1 ? ` (${i + 1} of ${files.length})` : ''}…`);
+    if (opened.length === MAX_FRAMES) {
+      errors.push(`${file.name}: not opened: ${FRAME_LIMIT_TEXT}.`);
+      continue;
+    }
     try {
-      const result = await entriesOf(file);
+      const result = await entriesOf(file, MAX_FRAMES - opened.length, wanted);
       firstName ??= file.name;
       opened.push(...result.made);
       notes.push(...result.notes);
@@ -385,17 +541,21 @@ async function openFiles(files) {
       errors.push(`${file.name}: ${reason}.`);
     }
   }
-  // A batch that holds nothing readable leaves the frames already open.
-  if (opened.length) {
-    entries = opened;
-    current = 0;
-    $('c-name').value = cIdentifier(stemOf(firstName).toLowerCase());
-    buildStrip();
-    showCurrent();
+  // A later choice has taken its place: what this one read is let go.
+  if (wanted()) {
+    // A batch that holds nothing readable leaves the frames already open.
+    if (opened.length) {
+      lightAll(opened);
+      entries = opened;
+      current = 0;
+      $('c-name').value = cIdentifier(stemOf(firstName).toLowerCase());
+      buildStrip();
+      showCurrent();
+    }
+    showMessages(errors, $('errors'));
+    showMessages(notes, $('notes'));
+    showBusy(null);
   }
-  showMessages(errors, $('errors'));
-  showMessages(notes, $('notes'));
-  $('preview-section').setAttribute('aria-busy', 'false');
   document.body.dataset.opened = String(++openedCount);
 }
 
@@ -533,6 +693,7 @@ function wire() {
   $('rate').addEventListener('change', () => { saveSettings(); if (playTimer !== null) { stopPlaying(); startPlaying(); } });
   $('play').addEventListener('click', () => (playTimer === null ? startPlaying() : stopPlaying()));
   $('clear').addEventListener('click', () => {
+    ++openRun; showBusy(null);
     stopPlaying(); entries = []; current = 0; buildStrip(); showCurrent();
     showMessages([], $('errors')); showMessages([], $('notes'));
   });

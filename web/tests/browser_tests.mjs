@@ -14,7 +14,7 @@ import { createServer } from 'node:http';
 import { basename, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  BUILD, ENGINES, FRAME_SIZE, REPOSITORY, button, chooseFiles, control, download, frames, launch, nativeFrame,
+  BUILD, ENGINES, FRAME_SIZE, REPOSITORY, button, chooseFiles, control, crc32, download, frames, launch, nativeFrame,
   openPage, pngFile, run, scratchFolder, seeded, testPicture,
 } from './lib.mjs';
 
@@ -62,6 +62,54 @@ writeFileSync(fixture('half.svg'), '<svg xmlns="http://www.w3.org/2000/svg" widt
   '<rect width="512" height="128" fill="#fff"/><rect width="256" height="128" fill="#000"/></svg>');
 
 writeFileSync(fixture('huge.svg'), '<svg xmlns="http://www.w3.org/2000/svg" width="40000" height="10"/>');
+// The frame header of a 300 × 100 JPEG, and no pixels.
+writeFileSync(fixture('empty.jpg'), Buffer.from([0xff, 0xd8, 0xff, 0xc0, 0, 11, 8, 0, 100, 1, 44, 1, 1, 0x11, 0, 0xff, 0xd9]));
+
+// BMPs of pixfold's shape cut short, and one of its full 2110 bytes.
+for (const size of [62, 2109, 2110]) writeFileSync(fixture(`cut-${size}.bmp`), exampleBytes.subarray(0, size));
+
+// A GIF of 1 × 1 frames, each black (0) or white (1): 16384 or 0 pixels lit.
+function gifOf(colours) {
+  const parts = [Buffer.from('GIF89a', 'latin1'), Buffer.from([1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255])];
+  for (const colour of colours) {
+    // Graphic control (a tenth of a second), image descriptor, LZW codes: clear, the colour, end.
+    parts.push(Buffer.from([0x21, 0xf9, 4, 0, 10, 0, 0, 0, 0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, colour ? 0x4c : 0x44, 1, 0]));
+  }
+  return Buffer.concat([...parts, Buffer.from([0x3b])]);
+}
+// One frame more than the page holds.
+writeFileSync(fixture('many.gif'), gifOf(Array.from({ length: 1001 }, (_, i) => i % 2)));
+// The same as frames, all lit then none.
+writeFileSync(fixture('many.lcd'), Buffer.concat(Array.from({ length: 1001 }, (_, i) => Buffer.alloc(FRAME_SIZE, i % 2 ? 0 : 255))));
+// Three frames, cut inside the third's codes.
+writeFileSync(fixture('cut.gif'), gifOf([0, 1, 0]).subarray(0, 84));
+
+// Headers alone, of pictures larger than the page takes, in the formats the browser decodes.
+const gifHeader = (width, height) => Buffer.from([...Buffer.from('GIF89a', 'latin1'), width & 255, width >> 8,
+  height & 255, height >> 8, 0, 0, 0, 0x3b]);
+writeFileSync(fixture('square.gif'), gifHeader(32768, 32768));
+writeFileSync(fixture('wide.gif'), gifHeader(40000, 10));
+const bmpHeader = Buffer.alloc(54);
+bmpHeader.write('BM');
+bmpHeader.writeUInt32LE(54, 10);
+bmpHeader.writeUInt32LE(40, 14);
+bmpHeader.writeInt32LE(20000, 18);
+bmpHeader.writeInt32LE(-20000, 22);  // top down
+bmpHeader.writeUInt16LE(1, 26);
+bmpHeader.writeUInt16LE(24, 28);
+writeFileSync(fixture('tall.bmp'), bmpHeader);
+// Start of image, a comment, then the frame header (baseline) of 65535 × 65535, one component.
+writeFileSync(fixture('huge.jpg'), Buffer.from([0xff, 0xd8, 0xff, 0xfe, 0, 4, 0x68, 0x69,
+  0xff, 0xc0, 0, 11, 8, 0xff, 0xff, 0xff, 0xff, 1, 1, 0x11, 0, 0xff, 0xd9]));
+// pixprep's words for a PNG of 32768 × 32768: the page says what it says.
+const pngHeader = (width, height) => {
+  const png = pngFile({ width: 1, height: 1, pixels: new Uint8Array(4) });
+  png.writeUInt32BE(width, 16);
+  png.writeUInt32BE(height, 20);
+  png.writeUInt32BE(crc32(png.subarray(12, 29)), 29);
+  return png;
+};
+writeFileSync(fixture('square.png'), pngHeader(32768, 32768));
 
 // Black, white, then the left half black: 16384, 0 and 8192 pixels lit.
 const gif = spawnSync('convert', ['-size', '256x64', 'xc:black', 'xc:white',
@@ -111,8 +159,9 @@ async function slideTo(page, label, value) {
   await page.waitForFunction((s, v) => s.value === String(v), {}, slider, value);
 }
 
-// Hands files to the page as a drop or a paste would, from inside the page.
-async function handOver(page, how, files) {
+// Hands files to the page as a drop or a paste would, from inside the page,
+// and waits until the page has read them unless told not to.
+async function handOver(page, how, files, { wait = true } = {}) {
   const before = await page.evaluate(() => Number(document.body.dataset.opened || 0));
   await page.evaluate((kind, list) => {
     const transfer = new DataTransfer();
@@ -124,8 +173,23 @@ async function handOver(page, how, files) {
       : new ClipboardEvent('paste', { clipboardData: transfer, bubbles: true, cancelable: true });
     document.getElementById('drop-zone').dispatchEvent(event);
   }, how, files.map(({ path, type }) => ({ name: path.split('/').pop(), type, base64: readFileSync(path).toString('base64') })));
-  await page.waitForFunction((n) => Number(document.body.dataset.opened || 0) > n, {}, before);
+  if (wait) await page.waitForFunction((n) => Number(document.body.dataset.opened || 0) > n, {}, before);
 }
+
+// Holds back the reading of any file whose name starts with "slow" until
+// releaseSlowFiles() is called in the page, as a slow disk or a large file does.
+async function holdSlowFiles(page) {
+  await page.evaluate(() => {
+    const read = Blob.prototype.arrayBuffer;
+    let release;
+    const released = new Promise((resolve) => { release = resolve; });
+    window.releaseSlowFiles = release;
+    File.prototype.arrayBuffer = function arrayBuffer() {
+      return this.name.startsWith('slow') ? released.then(() => read.call(this)) : read.call(this);
+    };
+  });
+}
+
 
 // The frames a header of the page holds, as a C program that includes it prints them.
 function framesOfHeader(header, name, extraIncludes = []) {
@@ -165,6 +229,35 @@ for (const engine of engines) {
       assert.deepEqual(await get(page, 'Download .lcd', 'white_first.lcd'),
         commandOutput('pixfold', fixture('white-first.bmp'), 'white-first.lcd'));
       assert.match(await text(page, '#notes'), /white-first\.bmp: colour 0 of this BMP is white, so the display shows it inverted/);
+      await closePage(opened);
+    });
+
+    test('a BMP of pixfold\'s shape cut short is refused, as pixfold refuses it', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      for (const size of [62, 2109]) {
+        const path = fixture(`cut-${size}.bmp`);
+        assert.throws(() => run('pixfold', [path, fixture('cut.lcd')]), /Error reading file\./);
+        await chooseFiles(page, [path]);
+        assert.equal(await text(page, '#errors'), `cut-${size}.bmp: is ${size} bytes, shorter than a 256 × 64 1-bit BMP of 2110 bytes.`);
+        assert.equal(await page.$$eval('#strip li', (list) => list.length), 0);
+      }
+      await chooseFiles(page, [fixture('cut-2110.bmp')]);
+      assert.equal(await text(page, '#errors'), '');
+      assert.deepEqual(await get(page, 'Download .lcd', 'cut_2110.lcd'), commandOutput('pixfold', fixture('cut-2110.bmp'), 'cut-2110.lcd'));
+      await closePage(opened);
+    });
+
+    test('a picture larger than the page takes is said to be too large, with its size and the bound', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      const pixprep = spawnSync(join(BUILD, 'pixprep'), [fixture('square.png'), fixture('square.lcd')], { encoding: 'utf8' });
+      assert.match(pixprep.stderr, /: picture too large: 32768 x 32768 pixels, where pixprep takes at most 32768 a side and 268435456 in all\n$/);
+      const words = (width, height) => pixprep.stderr.replace(/^.*: picture too large: /, 'picture too large: ')
+        .replace('32768 x 32768', `${width} × ${height}`).replace('pixprep takes', 'the page takes').trim();
+      const cases = [['huge.jpg', 65535, 65535], ['square.gif', 32768, 32768], ['tall.bmp', 20000, 20000], ['wide.gif', 40000, 10]];
+      await chooseFiles(page, cases.map(([name]) => fixture(name)));
+      assert.equal(await text(page, '#errors'), cases.map(([name, w, h]) => `${name}: ${words(w, h)}.`).join(''));
       await closePage(opened);
     });
 
@@ -292,6 +385,62 @@ for (const engine of engines) {
       await closePage(opened);
     });
 
+    test('an animation keeps its first 1000 frames and says so, and a frame it cannot decode is named', async () => {
+      for (const [name, how] of [['many.gif', ''], ['many.lcd', ', taken as it is']]) {
+        const opened = await openPage(browser, downloads);
+        const { page } = opened;
+        await chooseFiles(page, [fixture(name), fixture('shaded.png')]);
+        // Firefox takes seconds to save a .lcd of 1000 frames: the strip and the preview show them.
+        assert.equal(await page.$$eval('#strip li', (list) => list.length), 1000);
+        const caption = (n) => `${name} #${n}, frame ${n} of 1000${how}: ${n % 2 ? 16384 : 0} of 16384 pixels lit`;
+        assert.equal(await text(page, '#preview-caption'), caption(1));
+        if (!how) {
+          // Decoded one by one, the frames kept are the first, in order (a click this far down takes Firefox seconds).
+          await (await page.$('#strip li:nth-child(1000) button')).click();
+          assert.equal(await text(page, '#preview-caption'), caption(1000));
+        }
+        assert.equal(await text(page, '#notes'), `${name}: only the first 1000 of its 1001 frames are kept: the page holds at most 1000 frames.`);
+        assert.equal(await text(page, '#errors'), 'shaded.png: not opened: the page holds at most 1000 frames.');
+        await closePage(opened);
+      }
+
+      // Some browsers decode a frame cut short as far as it goes, others refuse it.
+      const reopened = await openPage(browser, downloads);
+      const { page } = reopened;
+      await chooseFiles(page, [fixture('cut.gif')]);
+      const kept = await stripNames(page);
+      const note = await text(page, '#notes');
+      if (kept.length === 3) {
+        assert.equal(note, '');
+      } else {
+        assert.deepEqual(kept, ['cut.gif #1', 'cut.gif #2']);
+        assert.match(note, /^cut\.gif: only the first 2 of its 3 frames are kept: this browser could not decode frame 3 \(.+\)\.$/);
+      }
+      assert.equal(await text(page, '#preview-caption'), `cut.gif #1, frame 1 of ${kept.length}: 16384 of 16384 pixels lit`);
+      await closePage(reopened);
+    });
+
+    test('while pictures are read the page says so, and a later choice wins over an earlier one', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      await holdSlowFiles(page);
+      writeFileSync(fixture('slow.bmp'), exampleBytes);
+      await handOver(page, 'drop', [{ path: fixture('slow.bmp'), type: 'image/bmp' }], { wait: false });
+      await page.waitForFunction(() => document.getElementById('busy').checkVisibility());
+      assert.equal(await text(page, '#busy'), 'Reading slow.bmp…');
+      assert.equal(await page.$eval('#preview-section', (e) => e.getAttribute('aria-busy')), 'true');
+
+      await chooseFiles(page, [fixture('shaded.png')]);
+      assert.equal(await page.$eval('#busy', (e) => e.checkVisibility()), false);
+      assert.equal(await page.$eval('#preview-section', (e) => e.getAttribute('aria-busy')), 'false');
+      await page.evaluate(() => window.releaseSlowFiles());
+      await page.waitForFunction(() => document.body.dataset.opened === '2');
+      assert.deepEqual(await stripNames(page), ['shaded.png']);
+      assert.deepEqual(await get(page, 'Download .lcd', 'shaded.lcd'), nativeFrame(shaded, {}));
+      assert.equal(await text(page, '#errors') + await text(page, '#notes'), '');
+      await closePage(opened);
+    });
+
     test('dropped and pasted files open as chosen ones do', async () => {
       const opened = await openPage(browser, downloads);
       const { page } = opened;
@@ -319,9 +468,11 @@ for (const engine of engines) {
       const { page } = opened;
       await chooseFiles(page, [fixture('shaded.png')]);
       const caption = await text(page, '#preview-caption');
-      await chooseFiles(page, [fixture('noise.png'), fixture('short.lcd'), fixture('huge.svg')]);
-      assert.equal(await text(page, '#errors'), 'huge.svg: is 40000 × 10 pixels; pictures up to 32768 pixels a side ' +
-        'and 268 million pixels in all are taken.noise.png: is not a picture this browser can read.' +
+      await chooseFiles(page, [fixture('noise.png'), fixture('short.lcd'), fixture('huge.svg'), fixture('empty.jpg')]);
+      assert.equal(await text(page, '#errors'), 'empty.jpg: is 300 × 100 pixels, which this browser could not decode: ' +
+        'the file is damaged, or needs more memory than the browser gives the page.' +
+        'huge.svg: picture too large: 40000 × 10 pixels, where the page takes ' +
+        'at most 32768 a side and 268435456 in all.noise.png: is not a picture this browser can read.' +
         'short.lcd: is 100 bytes, shorter than one frame of 2048 bytes.');
       assert.equal(await text(page, '#preview-caption'), caption);
       assert.deepEqual(await get(page, 'Download .lcd', 'shaded.lcd'), nativeFrame(shaded, {}));

@@ -39,7 +39,24 @@ test('the module imports nothing and exports its functions and memory', () => {
   assert.deepEqual(WebAssembly.Module.imports(module), []);
   const names = WebAssembly.Module.exports(module).map((e) => e.name).sort();
   assert.deepEqual(names, ['bitmap_buffer', 'bitmap_of_frame', 'frame_buffer', 'frame_of_bitmap', 'grey_levels',
-    'light', 'memory', 'picture_buffer', 'resample']);
+    'light', 'max_picture_pixels', 'max_picture_side', 'memory', 'picture_buffer', 'resample', 'source_block_size']);
+});
+
+test('the bounds the module states are the ones it and the commands hold', () => {
+  // pixprep(1) states them: 32768 pixels a side, 268435456 in all.
+  assert.equal(core.max_picture_side(), 32768);
+  assert.equal(core.max_picture_pixels(), 2 ** 28);
+  const settings = { fit: 'Stretch', dithering: 'None', threshold: 128, invert: false, rotate: false };
+  const side = core.max_picture_side();
+  assert.notEqual(wasmFrame({ width: side, height: 1, pixels: new Uint8Array(4 * side) }, settings), 2);
+  assert.equal(wasmFrame({ width: side + 1, height: 1, pixels: new Uint8Array(4 * (side + 1)) }, settings), 2);
+  // pixfold reads source_block_size bytes of a BMP, and refuses a file one byte shorter.
+  const folder = scratchFolder();
+  const size = core.source_block_size();
+  writeFileSync(join(folder, 'whole.bmp'), Buffer.alloc(size));
+  run('pixfold', [join(folder, 'whole.bmp'), join(folder, 'whole.lcd')]);
+  writeFileSync(join(folder, 'short.bmp'), Buffer.alloc(size - 1));
+  assert.throws(() => run('pixfold', [join(folder, 'short.bmp'), join(folder, 'short.lcd')]), /Error reading file\./);
 });
 
 test('preparation gives the native frames on seeded random pictures with every setting', () => {
