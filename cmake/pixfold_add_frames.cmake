@@ -35,8 +35,14 @@
 # The pictures are converted when the project is built, all of one call by
 # one step of pixfold-frames, which depends on every picture: a picture made
 # by another build step is made first, and a changed picture makes the step
-# run again. The header, the picture list and the C file depend only on the
-# arguments and are written when the project is configured.
+# run again. A step that fails (a picture it cannot read, or one that is not
+# a regular file) leaves the frames file as it was, so the next build runs it
+# again; so does one during which a picture changed after it was read, which
+# names the picture. The header, the picture list and the C file depend only
+# on the arguments and are written when the project is configured; a picture
+# path the generator's build rules cannot name, and a picture that is there
+# and is not a regular file (a folder, a named pipe, a device), are refused
+# then, naming the picture.
 #
 # The frames reach the library in one of two ways (PIXFOLD_FRAMES_EMBED):
 #   INCBIN  the assembler takes the frames file whole with .incbin, through
@@ -162,6 +168,7 @@ function(pixfold_add_frames name)
         string(APPEND index_lines "#define ${constant} ${index}\n")
         math(EXPR index "${index} + 1")
     endforeach()
+    _pixfold_check_files("${call}" "${dependencies}")
     foreach(defined_name IN LISTS defined)
         _pixfold_claim_name("${call}" "${defined_name}" "${defined_as_${defined_name}}")
     endforeach()
@@ -258,13 +265,61 @@ function(_pixfold_check_path call picture)
         set(reason "a control character")
     elseif(picture MATCHES ";")
         set(reason "a semicolon, which CMake takes for a list separator")
+    elseif(picture MATCHES "[|]")
+        set(reason "a '|', which Ninja and make read as a separator in a rule's list of files")
+    elseif(picture MATCHES "[$]<.*>")
+        set(reason "a '$<' and then a '>', which CMake takes for a generator expression")
     elseif(NOT CMAKE_HOST_WIN32 AND picture MATCHES "\\\\")
         set(reason "a backslash, which CMake's build rules turn into a slash")
     elseif(CMAKE_GENERATOR MATCHES "Makefiles" AND NOT CMAKE_HOST_WIN32 AND picture MATCHES ":")
         set(reason "a colon, which make takes for a rule separator (Ninja takes it)")
+    elseif(CMAKE_GENERATOR MATCHES "^(Unix|MinGW|MSYS) Makefiles$" AND picture MATCHES "\\[.*]")
+        set(reason "a '[' and then a ']', which make takes for a wildcard that may name another file (Ninja takes them)")
     endif()
     if(reason)
         message(FATAL_ERROR "${call}: a picture's path holds ${reason}; rename it or its folder:\n  ${picture}")
+    endif()
+endfunction()
+
+# A picture that is there when the project is configured and is not a regular
+# file is refused here, naming it: the build would wait forever on a named
+# pipe or a device, and a folder is no picture. pixfold-frames refuses one
+# that a build step makes. Outside Windows one shell asks about all the
+# pictures of the call, since CMake cannot tell a named pipe from a file.
+function(_pixfold_check_files call pictures)
+    set(found "")
+    if(CMAKE_HOST_WIN32)
+        foreach(picture IN LISTS pictures)
+            if(IS_DIRECTORY "${picture}")
+                set(found "is a folder, not a file\n${picture}")
+                break()
+            endif()
+        endforeach()
+    else()
+        execute_process(
+            COMMAND sh -c [[
+for picture do
+    if [ -d "$picture" ]; then kind='is a folder, not a file'
+    elif [ -p "$picture" ]; then kind='is a named pipe, not a file'
+    elif [ -b "$picture" ] || [ -c "$picture" ]; then kind='is a device, not a file'
+    elif [ -S "$picture" ]; then kind='is a socket, not a file'
+    elif [ -e "$picture" ] && [ ! -f "$picture" ]; then kind='is not a regular file'
+    else continue
+    fi
+    printf '%s\n%s' "$kind" "$picture"
+    exit
+done]] sh ${pictures}
+            OUTPUT_VARIABLE found RESULT_VARIABLE status)
+        if(NOT status EQUAL 0)
+            set(found "")  # no shell to ask; pixfold-frames refuses such a picture all the same
+        endif()
+    endif()
+    if(NOT found STREQUAL "")
+        string(FIND "${found}" "\n" end)
+        string(SUBSTRING "${found}" 0 ${end} kind)
+        math(EXPR end "${end} + 1")
+        string(SUBSTRING "${found}" ${end} -1 picture)
+        message(FATAL_ERROR "${call}: a picture ${kind}:\n  ${picture}")
     endif()
 endfunction()
 

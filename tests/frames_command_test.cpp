@@ -1,11 +1,14 @@
 // pixfold-frames, the firmware build's conversion step, run as a process:
 // every picture of the list, in its order, as pixfold converts it, in both of
-// its output forms; pictures that cannot be read; and a folder and names
-// outside ASCII, which the build hands it on every system.
+// its output forms; pictures that cannot be read, that are not files, or that
+// change while it runs, each of which leaves the output as it was; and a
+// folder and names outside ASCII, which the build hands it on every system.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bytes.hpp"
 #include "pixel_model.hpp"
@@ -84,7 +87,7 @@ TEST_F(FramesCommand, ConvertsEveryPictureInOrderInBothForms)
     EXPECT_EQ(frames, 3);
 }
 
-TEST_F(FramesCommand, NamesEveryUnreadablePictureAndLeavesNoOutput)
+TEST_F(FramesCommand, NamesEveryUnreadablePictureAndLeavesTheOutputAsItWas)
 {
     const std::string missing = in_folder("absent.bmp");
     const std::string short_picture = in_folder("short.bmp");
@@ -95,7 +98,101 @@ TEST_F(FramesCommand, NamesEveryUnreadablePictureAndLeavesNoOutput)
     const CommandResult result = run({"binary", list, output});
     EXPECT_EQ(result.standard_error, missing + ": Error opening file.\n" + short_picture + ": Error reading file.\n");
     EXPECT_EQ(result.exit_status, 1);
-    EXPECT_FALSE(std::filesystem::exists(utf8_path(output)));
+    EXPECT_EQ(read_whole_file(output), "an old frame");
+}
+
+// A failed run touches nothing its output argument names, whatever it is:
+// the build tool runs the step again as long as what made it run is newer.
+TEST_F(FramesCommand, AFailedRunLeavesAnyKindOfOutputAsItWas)
+{
+    namespace fs = std::filesystem;
+    const std::string target = in_folder("important.txt");
+    write_whole_file(target, "kept");
+    const std::string empty_folder = in_folder("empty folder");
+    fs::create_directory(utf8_path(empty_folder));
+    std::vector<std::string> outputs = {target, empty_folder};
+    const std::string link = in_folder("link");
+    const std::string pipe = in_folder("pipe");
+    if (HAS_POSIX_SHELL) {
+        fs::create_symlink("important.txt", utf8_path(link));
+        ASSERT_EQ(run_command(shell_script(R"(mkfifo "$1")") + std::vector{pipe}).exit_status, 0);
+        outputs.push_back(link);
+        outputs.push_back(pipe);
+    }
+    const std::string short_picture = in_folder("short.bmp");
+    write_whole_file(short_picture, "BM");
+    write_whole_file(list, short_picture + "\n");
+
+    for (const std::string& kept : outputs) {
+        const CommandResult no_list = run({"binary", in_folder("absent.txt"), kept});
+        EXPECT_EQ(no_list.standard_error, in_folder("absent.txt") + ": cannot read the picture list\n");
+        EXPECT_EQ(no_list.exit_status, 1);
+        const CommandResult bad_picture = run({"c", list, kept});
+        EXPECT_EQ(bad_picture.standard_error, short_picture + ": Error reading file.\n");
+        EXPECT_EQ(bad_picture.exit_status, 1);
+    }
+    EXPECT_EQ(read_whole_file(target), "kept");
+    EXPECT_TRUE(fs::is_directory(utf8_path(empty_folder)));
+    EXPECT_TRUE(fs::is_empty(utf8_path(empty_folder)));
+    if (HAS_POSIX_SHELL) {
+        EXPECT_EQ(fs::read_symlink(utf8_path(link)), "important.txt");
+        EXPECT_EQ(fs::symlink_status(utf8_path(pipe)).type(), fs::file_type::fifo);
+    }
+}
+
+// A folder, a named pipe or a device among the pictures is named and never
+// opened, so the run cannot wait on it; the other pictures are still read.
+TEST_F(FramesCommand, RefusesPicturesThatAreNotFilesWithoutOpeningThem)
+{
+    const std::string folder = in_folder("folder.bmp");
+    std::filesystem::create_directory(utf8_path(folder));
+    std::string lines = folder + "\n" + first + "\n";
+    std::string expected = folder + ": a folder, not a file\n";
+    if (HAS_POSIX_SHELL) {
+        const std::string pipe = in_folder("pipe.png");
+        ASSERT_EQ(run_command(shell_script(R"(mkfifo "$1")") + std::vector{pipe}).exit_status, 0);
+        lines += "128 none stretch 0 0\t" + pipe + "\n/dev/null\n";
+        expected += pipe + ": a named pipe, not a file\n/dev/null: a device, not a file\n";
+    }
+    write_whole_file(list, lines);
+    write_whole_file(output, "an old frame");
+
+    const CommandResult result = run({"binary", list, output});
+    EXPECT_EQ(result.standard_error, expected);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(read_whole_file(output), "an old frame");
+}
+
+// The first picture is rewritten, with a new time of last change and its old
+// size, just as the command opens the second, after reading the first: its
+// frame would be the old picture's in frames newer than the new picture, so
+// the run fails instead, naming it, and a run after it converts it.
+TEST_F(FramesCommand, APictureChangedWhileItRunsFailsTheRunNamingIt)
+{
+    if (std::string(CHANGING_PICTURE_LIBRARY).empty()) {
+        GTEST_SKIP() << "no LD_PRELOAD library to change a picture in this build";
+    }
+    const std::string changed = in_folder("changed.bmp");
+    write_whole_file(changed, bytes_of(random_bytes<pixfold::SOURCE_BLOCK_SIZE>(3)));
+    std::filesystem::last_write_time(utf8_path(first),
+                                     std::filesystem::last_write_time(utf8_path(first)) - std::chrono::hours(1));
+    write_whole_file(list, first + "\n" + second + "\n" + first + "\n");
+    write_whole_file(output, "an old frame");
+
+    const CommandResult result = run_command(
+        shell_script(R"(CHANGE_WHEN_OPENING=$1 CHANGE_PICTURE=$2 CHANGE_TO=$3 LD_PRELOAD=$4; shift 4
+export CHANGE_WHEN_OPENING CHANGE_PICTURE CHANGE_TO LD_PRELOAD; exec "$@")") +
+        std::vector<std::string>{second, first, changed, CHANGING_PICTURE_LIBRARY} +
+        own_program(PIXFOLD_FRAMES_COMMAND) + std::vector<std::string>{"binary", list, output});
+    ASSERT_EQ(read_whole_file(first), read_whole_file(changed)) << "the picture was not changed";
+    EXPECT_EQ(result.standard_error, first + ": changed while it was converted; build again\n");
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(read_whole_file(output), "an old frame");
+
+    const CommandResult again = run({"binary", list, output});
+    EXPECT_EQ(again.standard_error, "");
+    EXPECT_EQ(again.exit_status, 0);
+    EXPECT_EQ(read_whole_file(output), frame_of(changed) + frame_of(second) + frame_of(changed));
 }
 
 TEST_F(FramesCommand, RefusesAnUnknownFormatOrAMissingList)

@@ -14,10 +14,20 @@
 //           frame one string literal, which every C compiler takes and
 //           compiles far faster than a list of numbers.
 // A picture that cannot be read is reported as "<picture>: <pixfold's
-// message>" on standard error, every such picture in turn; the status is then
-// 1 and no output file is left, so the next build runs the step again rather
-// than take an old frame. The output is written under another name and
-// renamed into place, so an interrupted step leaves no half-written file.
+// message>" on standard error, every such picture in turn; so is one that is
+// not a regular file (a folder, a named pipe, a device), which is never
+// opened, so that the step cannot wait for a writer that never comes. The
+// status is then 1 and the output is left as it was: the build tool runs the
+// step again on the next build, since whatever made it run is still newer
+// than the output, rather than take the old frames as new ones.
+// A picture whose size or time of last change differs, once every frame has
+// been written, from what they were before it was read changed while the step
+// ran; the frames may hold its old or a torn picture, so it is reported too,
+// the output left as it was, and the status is 1. The check comes after the
+// last byte has reached the new file, whose time of change is then final: a
+// later change leaves the picture newer than the frames, which the build tool
+// sees. The output is written under another name and renamed into place, so
+// an interrupted step leaves no half-written file.
 // The arguments are taken in the system's own form, so that on Windows the
 // list and the output may lie in a folder of any language.
 #include <algorithm>
@@ -26,6 +36,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -107,6 +118,84 @@ bool read_list(const NativeChar* list_path, std::vector<std::string>& pictures)
         pictures.push_back(line);
     }
     return read;
+}
+
+// The path a line of the list names: all of a BMP's line, what follows the
+// tab in a PNG's.
+std::string picture_path(const std::string& line)
+{
+    const std::size_t tab = line.find('\t');
+    return tab == std::string::npos ? line : line.substr(tab + 1);
+}
+
+// What the system says of a picture's file: its kind and, for a regular file,
+// its size and time of last change. Two notes differ where the file changed
+// between them, unless it changed within one tick of the file system's clock
+// and kept its size, which no build tool can see either.
+struct FileNote {
+    std::filesystem::file_type type = std::filesystem::file_type::none;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type changed{};
+
+    friend bool operator==(const FileNote&, const FileNote&) = default;
+};
+
+FileNote note_of(const std::string& picture)
+{
+    const std::filesystem::path path = path_from_utf8(picture);
+    std::error_code error;
+    FileNote note;
+    note.type = std::filesystem::status(path, error).type();
+    if (note.type == std::filesystem::file_type::regular) {
+        note.size = std::filesystem::file_size(path, error);
+        note.changed = std::filesystem::last_write_time(path, error);
+    }
+    return note;
+}
+
+// What a picture is when it is there and is not a regular file, or nullptr.
+// Such a picture is never opened: reading a named pipe waits for a writer,
+// and a device may never end. One that is missing or out of reach is opened
+// all the same, and the opening says what is wrong.
+const char* not_a_file(std::filesystem::file_type type)
+{
+    using std::filesystem::file_type;
+    switch (type) {
+    case file_type::none:
+    case file_type::not_found:
+    case file_type::regular:
+        return nullptr;
+    case file_type::directory:
+        return "a folder, not a file";
+    case file_type::fifo:
+        return "a named pipe, not a file";
+    case file_type::block:
+    case file_type::character:
+        return "a device, not a file";
+    case file_type::socket:
+        return "a socket, not a file";
+    default:
+        return "not a regular file";
+    }
+}
+
+// Whether every picture of the list is as its note from before it was read
+// says; each one that is not is reported, once, in the order of the list.
+bool none_changed(const std::vector<std::string>& lines, std::map<std::string, FileNote>& notes)
+{
+    bool unchanged = true;
+    for (const std::string& line : lines) {
+        const auto noted = notes.find(picture_path(line));
+        if (noted == notes.end()) {
+            continue;  // a picture given again, checked at its first place
+        }
+        if (note_of(noted->first) != noted->second) {
+            report(noted->first, "changed while it was converted; build again");
+            unchanged = false;
+        }
+        notes.erase(noted);
+    }
+    return unchanged;
 }
 
 // pixfold's own reading: the first 2110 bytes, with its two messages.
@@ -222,22 +311,31 @@ void append_c_literal(const DisplayImage& frame, std::string& text)
     text += "    ,\n";
 }
 
-// The output replaced whole, or left as it was.
-bool write_whole(const NativeChar* path, std::string_view bytes)
+// Writes the frames as the new content of the output; it takes the place of
+// the old one only when every byte was written and no picture changed since
+// it was read. The pictures are checked once the last byte has reached the
+// system, when the new file's time of last change is final: a change after
+// the check leaves a picture newer than the frames, so the build tool runs the
+// step again. False, with every failure reported and the output as it was,
+// where it is not replaced.
+bool write_frames(const NativeChar* path, std::string_view bytes, const std::vector<std::string>& lines,
+                  std::map<std::string, FileNote>& notes)
 {
     OutputFile output;
     if (!open_output(path, output)) {
+        report(utf8_from_path(path), "cannot write the frames");
         return false;
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), output.stream) == bytes.size();
-    return finish_output(output, written);
-}
-
-int fail_removing(const NativeChar* output)
-{
-    std::error_code ignored;
-    std::filesystem::remove(std::filesystem::path(output), ignored);
-    return Failed;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), output.stream) == bytes.size() &&
+                         std::fflush(output.stream) == 0 && std::ferror(output.stream) == 0;
+    const bool unchanged = written && none_changed(lines, notes);
+    if (!finish_output(output, unchanged)) {
+        if (!written || unchanged) {
+            report(utf8_from_path(path), "cannot write the frames");
+        }
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -257,21 +355,25 @@ int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
     std::vector<std::string> pictures;
     if (!read_list(argv[2], pictures)) {
         report(utf8_from_path(argv[2]), "cannot read the picture list");
-        return fail_removing(output);
+        return Failed;
     }
 
     std::string frames;
     frames.reserve(pictures.size() * (format == Format::Binary ? DISPLAY_IMAGE_SIZE : 4 * DISPLAY_IMAGE_SIZE + 512));
     bool all_read = true;
+    // Each picture as it was before it was first read.
+    std::map<std::string, FileNote> notes;
     SourceBlock source_block{};
     DisplayImage frame{};
     for (const std::string& line : pictures) {
         const std::size_t tab = line.find('\t');
-        const std::string picture = tab == std::string::npos ? line : line.substr(tab + 1);
-        const char* message = nullptr;
-        if (tab != std::string::npos) {
+        const std::string picture = picture_path(line);
+        const FileNote note = note_of(picture);
+        notes.try_emplace(picture, note);
+        const char* message = not_a_file(note.type);
+        if (message == nullptr && tab != std::string::npos) {
             message = prepare_png(picture, line.substr(0, tab), frame);
-        } else if ((message = read_picture(picture, source_block)) == nullptr) {
+        } else if (message == nullptr && (message = read_picture(picture, source_block)) == nullptr) {
             pixfold::convert_to_pages(source_block, frame);
         }
         if (message != nullptr) {
@@ -285,12 +387,8 @@ int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
             append_c_literal(frame, frames);
         }
     }
-    if (!all_read) {
-        return fail_removing(output);
-    }
-    if (!write_whole(output, frames)) {
-        report(utf8_from_path(output), "cannot write the frames");
-        return fail_removing(output);
+    if (!all_read || !write_frames(output, frames, pictures, notes)) {
+        return Failed;
     }
     return Done;
 }

@@ -46,6 +46,21 @@ expect_refused(array_and_constant [[two calls would define A_B]] "pixfold_add_fr
 expect_refused(no_letter [[has no letter or digit to name its constant]] "pixfold_add_frames(screens _.bmp)")
 expect_refused(semicolon [[holds a semicolon.*a;b.bmp]] [[pixfold_add_frames(screens PICTURES "a;b.bmp")]])
 expect_refused(backslash [[holds a backslash.*a\\b.bmp]] [[pixfold_add_frames(screens "a\\b.bmp")]])
+expect_refused(bar [[holds a '\|', which Ninja and make read as a separator.* a\|b.bmp]] [[pixfold_add_frames(screens "a|b.bmp")]])
+expect_refused(generator_expression [[holds a '\$<' and then a '>'.* a\$<0:x>b.bmp]] [[pixfold_add_frames(screens "a$<0:x>b.bmp")]])
+if(GENERATOR MATCHES "Makefiles")
+    expect_refused(colon [[holds a colon, which make takes for a rule separator.* a:b.bmp]] "pixfold_add_frames(screens a:b.bmp)")
+    expect_refused(brackets [[holds a '\[' and then a '\]', which make takes for a wildcard.* a\[b\].bmp]]
+        "pixfold_add_frames(screens a[b].bmp)")
+endif()
+# Pictures there when the project is configured that are not regular files.
+expect_refused(folder [[a picture is a folder, not a file:.*/folder.bmp]]
+    [[file(MAKE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/folder.bmp")
+pixfold_add_frames(screens a.bmp folder.bmp)]])
+expect_refused(named_pipe [[a picture is a named pipe, not a file:.*/pipe.bmp]]
+    [[execute_process(COMMAND mkfifo "${CMAKE_CURRENT_SOURCE_DIR}/pipe.bmp" COMMAND_ERROR_IS_FATAL ANY)
+pixfold_add_frames(screens a.bmp pipe.bmp)]])
+expect_refused(device [[a picture is a device, not a file:.* /dev/null]] "pixfold_add_frames(screens /dev/null)")
 expect_refused(align [[ALIGN 24 is not a power of two]] "pixfold_add_frames(screens ALIGN 24 PICTURES a.bmp)")
 expect_refused(align_value [[ALIGN needs a value]] "pixfold_add_frames(screens ALIGN PICTURES a.bmp)")
 expect_refused(options_need_pictures [[with options, the pictures follow PICTURES]] "pixfold_add_frames(screens PROGMEM a.bmp)")

@@ -2,9 +2,10 @@
 #       -DPIXFOLD=<pixfold> -DPICTURE=<a picture> -P special_paths.cmake
 #
 # Pictures whose paths hold characters that build files must escape ($, #, %,
-# quotes, spaces, brackets, non-ASCII; a colon where the generator takes one),
-# in a project under a C# folder: the first build converts them, a second
-# does nothing, and after one picture changed the library holds its new frame.
+# quotes, spaces, wildcards, non-ASCII; a colon and brackets where the
+# generator takes them), in a project under a C# folder: the first build
+# converts them, a second does nothing, and after one picture changed the
+# library holds its new frame.
 # Make takes a '#' in the project's folder, which the Makefile generator
 # writes as it is, for a comment: there the C# project is refused when it is
 # configured, naming its folder, and the pictures are built in a project
@@ -15,10 +16,10 @@ set(project "${sharp_project}")
 if(GENERATOR MATCHES "Makefiles")
     set(project "${WORK}/C/frames")
 endif()
-set(folders "dollar$x" "hash#x" "per%cent" "single'quote" "double\"quote" "with space" "brack[et]" "paren(x)"
-    "amp&x" "écran" "tick`x" "eq=x")
+set(folders "dollar$x" "hash#x" "per%cent" "single'quote" "double\"quote" "with space" "paren(x)"
+    "amp&x" "écran" "tick`x" "eq=x" "a$<b" "star*x" "what?x")
 if(NOT GENERATOR MATCHES "Makefiles")
-    list(APPEND folders "colon:x")
+    list(APPEND folders "colon:x" "brack[et]")
 endif()
 set(pictures "")
 foreach(folder IN LISTS folders)
