@@ -225,12 +225,8 @@ void append_c_literal(const DisplayImage& frame, std::string& text)
 // The output replaced whole, or left as it was.
 bool write_whole(const NativeChar* path, std::string_view bytes)
 {
-    OutputFile output;
-    if (!open_output(path, output)) {
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), output.stream) == bytes.size();
-    return finish_output(output, written);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the frames' bytes, as the write takes them
+    return write_file(path, {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}) == FileStatus::done;
 }
 
 int fail_removing(const NativeChar* output)
