@@ -106,24 +106,20 @@ bool carry_over_extended_attributes(int /*from*/, int /*to*/) { return true; }
 
 }  // namespace
 
-bool carry_over_attributes(int from, int to, const struct stat& old)
+bool carry_over_attributes(int from, int to, const struct stat& old, mode_t& mode)
 {
     // The owner and the group apart: anyone may give their file to a group
-    // they are in, only root may give it to another user. Both before the
-    // permission bits, since changing either clears the set-ID bits.
+    // they are in, only root may give it to another user.
     const bool owner_kept = fchown(to, old.st_uid, static_cast<gid_t>(-1)) == 0;
     const bool group_kept = fchown(to, static_cast<uid_t>(-1), old.st_gid) == 0;
-    if (!carry_over_extended_attributes(from, to)) {
-        return false;
-    }
-    // Last, so that the bits are the old file's whatever an access control
-    // list set on the way; they agree with the list, which is the old one.
-    auto mode = static_cast<mode_t>(old.st_mode & 07777U);
+    // The bits agree with an access control list carried over, which is the
+    // old file's, since the old file's agree with it.
+    mode = static_cast<mode_t>(old.st_mode & 07777U);
     if (!owner_kept) {
         mode &= static_cast<mode_t>(~static_cast<unsigned>(S_ISUID));
     }
     if (!group_kept) {
         mode &= static_cast<mode_t>(~static_cast<unsigned>(S_ISGID));
     }
-    return fchmod(to, mode) == 0;
+    return carry_over_extended_attributes(from, to);
 }

@@ -199,8 +199,10 @@ bool names_open_file(std::string_view path) { return path.starts_with("/proc/") 
 
 // Writes `bytes` through `file`, which it takes and closes, with the C
 // library's unbuffered stream, so that a failed write shows in fwrite's
-// result. errno says why it failed.
-bool write_and_close(int file, std::span<const unsigned char> bytes)
+// result; then, when `mode` is given, gives the file those permission bits,
+// which writing may have cleared the set-ID bits of. errno says why it
+// failed.
+bool write_and_close(int file, std::span<const unsigned char> bytes, const mode_t* mode = nullptr)
 {
     std::FILE* const stream = fdopen(file, "wb");
     if (stream == nullptr) {
@@ -210,14 +212,18 @@ bool write_and_close(int file, std::span<const unsigned char> bytes)
     (void)std::setvbuf(stream, nullptr, _IONBF, 0);
     errno = 0;
     // The flush is there in case a C library buffers all the same.
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
-                         std::fflush(stream) == 0 && std::ferror(stream) == 0;
-    const int write_error = errno == 0 ? EIO : errno;
-    const bool closed = std::fclose(stream) == 0;
-    if (!written) {
-        errno = write_error;
+    bool done = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() && std::fflush(stream) == 0 &&
+                std::ferror(stream) == 0;
+    if (!done && errno == 0) {
+        errno = EIO;
     }
-    return written && closed;
+    done = done && (mode == nullptr || fchmod(file, *mode) == 0);
+    const int cause = errno;
+    const bool closed = std::fclose(stream) == 0;
+    if (!done) {
+        errno = cause;
+    }
+    return done && closed;
 }
 
 OutputStatus write_to_descriptor(int number, std::span<const unsigned char> bytes)
@@ -421,12 +427,13 @@ OutputStatus replace(Output& output, std::span<const unsigned char> bytes)
         remove_created(output);
         return OutputStatus::cannot_open;
     }
-    if (!carry_over_attributes(output.file.get(), file.get(), output.status)) {
+    mode_t mode = 0;
+    if (!carry_over_attributes(output.file.get(), file.get(), output.status, mode)) {
         file.reset();
         discard_temporary(folder, temporary);
         return write_in_place(output, bytes);
     }
-    if (!write_and_close(file.release(), bytes)) {
+    if (!write_and_close(file.release(), bytes, &mode)) {
         discard_temporary(folder, temporary);
         remove_created(output);
         return OutputStatus::cannot_write;
