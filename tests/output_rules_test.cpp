@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,17 @@
 #include "test_files.hpp"
 
 #ifdef __linux__
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <map>
+#include <stdexcept>
 #endif
 
 namespace {
@@ -193,6 +199,341 @@ TEST_P(WriteRules, WritesAsTheShellMay)
     EXPECT_EQ(result.standard_error, c.standard_error);
     EXPECT_EQ(result.exit_status, 0);
 }
+
+// A symbolic link of another user's in a sticky world-writable folder, and a
+// file of theirs there: where the system refuses them to root's shell
+// redirection (fs.protected_symlinks, fs.protected_regular), the command
+// refuses them too and changes nothing; elsewhere both write through them.
+// The script tells what the shell did, so the command is held against the
+// shell, and against the system's documented rule for each setting.
+class ProtectedNames : public testing::TestWithParam<Command> {
+protected:
+    CaseFolder folder_;
+};
+
+int system_setting(const char* path)
+{
+    std::ifstream file(path);
+    int value = 0;
+    return file >> value ? value : 0;
+}
+
+TEST_P(ProtectedNames, AreRefusedAsTheShellIsRefused)
+{
+    if (!HAS_POSIX_SHELL) {
+        GTEST_SKIP() << "set up through a POSIX shell";
+    }
+    const char* const script = R"sh(as_root "a link and a file of another user's followed by root"
+mkdir sticky; chmod 1777 sticky; printf old >target
+as_user 65534 65534 "" ln -s ../target sticky/link
+as_user 65534 65534 "" sh -c 'printf old >sticky/theirs; chmod 666 sticky/theirs'
+outcome() { if cmp -s "$1" "$frame"; then echo wrote; elif [ "$(cat "$1")" = old ]; then echo refused; else echo changed; fi; }
+for name in link theirs; do
+    if [ $name = link ]; then file=target; else file=sticky/theirs; fi
+    if (printf new >sticky/$name) 2>/dev/null; then shell=wrote; else shell=refused; fi
+    printf old >target; as_user 65534 65534 "" sh -c 'printf old >sticky/theirs'
+    "$@" "$in" sticky/$name; status=$?
+    echo "$name: shell $shell, command $(outcome $file), status $status"
+done
+[ -L sticky/link ] && echo "the link stays"
+ls -A sticky)sh";
+    const CommandResult result = folder_.run(GetParam(), script);
+    if (result.standard_output.starts_with("skip: ")) {
+        GTEST_SKIP() << result.standard_output.substr(6);
+    }
+    const bool links_protected = system_setting("/proc/sys/fs/protected_symlinks") >= 1;
+    const bool files_protected = system_setting("/proc/sys/fs/protected_regular") >= 1;
+    const auto line = [](const char* name, bool refused) {
+        return std::string(name) + (refused ? ": shell refused, command refused, status 1\n"
+                                            : ": shell wrote, command wrote, status 0\n");
+    };
+    EXPECT_EQ(result.standard_output, line("link", links_protected) + line("theirs", files_protected) +
+                                          "the link stays\nlink\ntheirs\n");
+    EXPECT_EQ(result.standard_error, std::string(links_protected ? "Error opening file." : "") +
+                                         (files_protected ? "Error opening file." : ""));
+    EXPECT_EQ(result.exit_status, 0);
+    if (!links_protected || !files_protected) {
+        GTEST_SKIP() << "fs.protected_symlinks or fs.protected_regular is 0 on this system, so the shell is not "
+                        "refused there either: only writing through was checked";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ProtectedNames, testing::Values(PIXFOLD, PIXUNFOLD),
+                         [](const testing::TestParamInfo<Command>& info) { return std::string(info.param.name); });
+
+#ifdef __linux__
+
+// A folder below `base` whose path from there is `length` bytes long, past
+// what the system takes as one path, made, read and removed a piece at a
+// time.
+class DeepFolder {
+public:
+    DeepFolder(const std::string& base, std::size_t length)
+    {
+        int folder = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        while (text_.size() < length) {
+            const std::string piece(std::min<std::size_t>(PIECE, length - text_.size() - 1), 'd');
+            if (folder < 0 || mkdirat(folder, piece.c_str(), 0755) != 0) {
+                throw std::runtime_error("cannot make a deep folder");
+            }
+            const int next = openat(folder, piece.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            folders_.push_back(folder);
+            pieces_.push_back(piece);
+            folder = next;
+            text_ += piece + "/";
+        }
+        folders_.push_back(folder);
+    }
+    ~DeepFolder()
+    {
+        for (const std::string& name : names()) {
+            (void)unlinkat(folders_.back(), name.c_str(), 0);
+        }
+        for (std::size_t i = folders_.size() - 1; i > 0; --i) {
+            (void)close(folders_[i]);
+            (void)unlinkat(folders_[i - 1], pieces_[i - 1].c_str(), AT_REMOVEDIR);
+        }
+        (void)close(folders_[0]);
+    }
+    DeepFolder(const DeepFolder&) = delete;
+    DeepFolder& operator=(const DeepFolder&) = delete;
+
+    // The folder's path from the base, ending in a slash.
+    const std::string& text() const { return text_; }
+
+    void write(const char* name, const std::string& content) const
+    {
+        const int file = openat(folders_.back(), name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (file < 0 || ::write(file, content.data(), content.size()) != static_cast<ssize_t>(content.size()) ||
+            close(file) != 0) {
+            throw std::runtime_error("cannot write in a deep folder");
+        }
+    }
+
+    std::string read(const char* name) const
+    {
+        const int file = openat(folders_.back(), name, O_RDONLY | O_CLOEXEC);
+        std::string content;
+        std::array<char, 4096> block{};
+        for (ssize_t got = 0; file >= 0 && (got = ::read(file, block.data(), block.size())) > 0;) {
+            content.append(block.data(), static_cast<std::size_t>(got));
+        }
+        (void)close(file);
+        return content;
+    }
+
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> found;
+        DIR* const folder = fdopendir(openat(folders_.back(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        for (const dirent* entry = nullptr; folder != nullptr && (entry = readdir(folder)) != nullptr;) {
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") {
+                found.emplace_back(entry->d_name);
+            }
+        }
+        if (folder != nullptr) {
+            (void)closedir(folder);
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+private:
+    static constexpr std::size_t PIECE = 200;
+    std::string text_;
+    std::vector<std::string> pieces_;
+    std::vector<int> folders_;
+};
+
+// Paths past the length the system takes at once, or whose folder and a
+// link's text together pass it: the output is replaced all the same, so a
+// failed write leaves it as it was.
+struct LongPath {
+    const char* name;
+    std::size_t folder_length;
+    bool through_link;  // the output is named by an absolute link in the work folder
+};
+
+void PrintTo(const LongPath& path, std::ostream* os) { *os << path.name; }
+
+const LongPath LONG_PATHS[] = {
+    {"FolderOf4081Bytes", 4081, false},
+    {"FolderPastPathMax", 4300, false},
+    {"LinkPastPathMax", 4081, true},
+};
+
+class LongPaths : public testing::TestWithParam<std::tuple<Command, LongPath>> {
+protected:
+    CaseFolder folder_;
+};
+
+TEST_P(LongPaths, KeepTheOutputWhole)
+{
+    const auto& [command, long_path] = GetParam();
+    std::filesystem::create_directories(folder_.path("work"));
+    const DeepFolder deep(folder_.path("work"), long_path.folder_length);
+    std::string output = deep.text() + "output";
+    if (long_path.through_link) {
+        std::filesystem::create_symlink(output, folder_.path("work/link"));
+        output = folder_.path("work/link");
+    }
+    deep.write("output", "old");
+    const std::string run = "\"$@\" \"$in\" '" + output + "'; echo \"status $?\"";
+    const CommandResult failed =
+        folder_.run(command, "need_strace; strace -o /dev/null -e inject=write:error=EIO:when=1 " + run);
+    if (failed.standard_output.starts_with("skip: ")) {
+        GTEST_SKIP() << failed.standard_output.substr(6);
+    }
+    EXPECT_EQ(failed.standard_output, "status 1\n");
+    EXPECT_EQ(failed.standard_error, "Error writing to file.");
+    EXPECT_EQ(deep.read("output"), "old");
+    EXPECT_EQ(deep.names(), std::vector<std::string>{"output"});
+
+    const CommandResult written = folder_.run(command, run);
+    EXPECT_EQ(written.standard_output, "status 0\n");
+    EXPECT_EQ(written.standard_error, "");
+    EXPECT_EQ(deep.read("output"), read_whole_file(folder_.path("frame")));
+    EXPECT_EQ(deep.names(), std::vector<std::string>{"output"});
+    if (long_path.through_link) {
+        EXPECT_TRUE(std::filesystem::is_symlink(folder_.path("work/link")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LongPaths,
+                         testing::Combine(testing::Values(PIXFOLD, PIXUNFOLD), testing::ValuesIn(LONG_PATHS)),
+                         [](const testing::TestParamInfo<LongPaths::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+// Extended attributes and access control lists: a replaced output keeps
+// them exactly, gets none the folder would give a new file, and where they
+// cannot all be read by the one writing, it is written in place, which keeps
+// them.
+std::map<std::string, std::string> extended_attributes(const std::string& path)
+{
+    std::map<std::string, std::string> found;
+    std::array<char, 65536> names{};
+    const ssize_t length = listxattr(path.c_str(), names.data(), names.size());
+    for (std::size_t start = 0; length > 0 && start < static_cast<std::size_t>(length);) {
+        const std::string name(names.data() + start);
+        start += name.size() + 1;
+        std::array<char, 65536> value{};
+        const ssize_t size = getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        found[name] = size < 0 ? "unreadable" : std::string(value.data(), static_cast<std::size_t>(size));
+    }
+    return found;
+}
+
+// A POSIX access control list as Linux stores it: a version, then entries
+// of a tag, permission bits and an id, all little-endian.
+std::string access_list(std::uint16_t owner, std::uint16_t user, std::uint16_t group, std::uint16_t mask,
+                        std::uint16_t other)
+{
+    std::string bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFFU);
+        }
+    };
+    constexpr std::uint32_t NO_ID = 0xFFFFFFFFU;
+    put(2, 4);
+    const std::array<std::array<std::uint32_t, 3>, 5> entries{{
+        {0x01, owner, NO_ID}, {0x02, user, 65534}, {0x04, group, NO_ID}, {0x10, mask, NO_ID}, {0x20, other, NO_ID}}};
+    for (const auto& [tag, permissions, id] : entries) {
+        put(tag, 2);
+        put(permissions, 2);
+        put(id, 4);
+    }
+    return bytes;
+}
+
+struct AttributeCase {
+    const char* name;
+    bool access_list;         // the old output has one, giving user 65534 rw-, and user.note
+    bool folder_default_list; // the folder gives new files a list
+    int owner;                // the old output's owner, -1 for whoever runs the test
+    bool run_as_nobody;       // the command runs as user 65534 (when the test runs as root)
+    std::uint32_t mode;
+    bool in_place;            // the old file is written in place
+};
+
+void PrintTo(const AttributeCase& c, std::ostream* os) { *os << c.name; }
+
+const AttributeCase ATTRIBUTE_CASES[] = {
+    {"AttributesAndListAreKept", true, false, -1, false, 0664, false},
+    {"AttributesAndListAreKeptForAnOrdinaryUser", true, false, 65534, true, 0664, false},
+    {"NoListIsAddedFromTheFolder", false, true, -1, false, 0640, false},
+    // Attributes of a file that the writer may write but not read.
+    {"UnreadableAttributesAreKeptInPlace", true, false, 1001, true, 0602, true},
+};
+
+class Attributes : public testing::TestWithParam<std::tuple<Command, AttributeCase>> {
+protected:
+    CaseFolder folder_;
+};
+
+TEST_P(Attributes, AreKeptWithTheOutput)
+{
+    const auto& [command, c] = GetParam();
+    const bool root = geteuid() == 0;
+    if (!root && (c.owner >= 0 || c.run_as_nobody)) {
+        GTEST_SKIP() << "files of other users, which only root may set up";
+    }
+    std::filesystem::create_directories(folder_.path("work"));
+    const std::string output = folder_.path("work/output");
+    write_whole_file(output, "old");
+    if (c.owner >= 0) {
+        ASSERT_EQ(chown(folder_.path("work").c_str(), static_cast<uid_t>(c.owner), static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(chown(output.c_str(), static_cast<uid_t>(c.owner), static_cast<gid_t>(-1)), 0);
+    }
+    ASSERT_EQ(chmod(folder_.path("work").c_str(), 0777), 0);
+    if (c.access_list) {
+        const std::string list = access_list(6, 6, 0, 6, 2);
+        if (setxattr(output.c_str(), "user.note", "kept", 4, 0) != 0 ||
+            setxattr(output.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0) {
+            GTEST_SKIP() << "the test folder's file system keeps no extended attributes or access control lists";
+        }
+    }
+    if (c.folder_default_list) {
+        const std::string list = access_list(7, 7, 5, 7, 5);
+        if (setxattr(folder_.path("work").c_str(), "system.posix_acl_default", list.data(), list.size(), 0) != 0) {
+            GTEST_SKIP() << "the test folder's file system keeps no access control lists";
+        }
+    }
+    ASSERT_EQ(chmod(output.c_str(), c.mode), 0);
+    struct stat old {};
+    ASSERT_EQ(stat(output.c_str(), &old), 0);
+    const auto attributes = extended_attributes(output);
+    if (c.access_list) {
+        ASSERT_EQ(attributes.count("system.posix_acl_access"), 1U);
+    }
+
+    const char* const script = R"sh(who=$1; shift
+if [ "$who" = nobody ] && [ "$(id -u)" = 0 ]; then as_user 65534 65534 "" "$@" "$in" output; else "$@" "$in" output; fi
+echo "status $?"; ls -A)sh";
+    const CommandResult result = folder_.run(command, std::string("set -- ") + (c.run_as_nobody ? "nobody" : "self") +
+                                                          " \"$@\"\n" + script);
+    if (result.standard_output.starts_with("skip: ")) {
+        GTEST_SKIP() << result.standard_output.substr(6);
+    }
+    EXPECT_EQ(result.standard_output, "status 0\noutput\n");
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_TRUE(read_whole_file(output) == read_whole_file(folder_.path("frame"))) << "the output is not the frame";
+    EXPECT_EQ(extended_attributes(output), attributes);
+    struct stat now {};
+    ASSERT_EQ(stat(output.c_str(), &now), 0);
+    EXPECT_EQ(now.st_mode & 07777U, c.mode);
+    EXPECT_EQ(now.st_uid, old.st_uid);
+    EXPECT_EQ(now.st_ino == old.st_ino, c.in_place);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Attributes,
+                         testing::Combine(testing::Values(PIXFOLD, PIXUNFOLD), testing::ValuesIn(ATTRIBUTE_CASES)),
+                         [](const testing::TestParamInfo<Attributes::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+#endif
 
 // A signal that ends the run between the new file's creation and its rename
 // removes it, and an output the run created, and the run still ends by the
