@@ -13,7 +13,7 @@
 namespace {
 
 // The longest path, terminator included, that an output is replaced
-// through; a longer one is written in place.
+// through; a longer one is refused.
 constexpr std::size_t PATH_CAPACITY = 4096;
 using Path = std::array<wchar_t, PATH_CAPACITY>;
 
@@ -59,18 +59,21 @@ OutputStatus write_directly(const wchar_t* path, std::span<const unsigned char> 
     return write_and_close(stream, bytes) ? OutputStatus::written : OutputStatus::cannot_write;
 }
 
-enum class Kind { missing, file, other };
+enum class Kind { missing, file, other, too_long };
 
 // What is at `path`, and for a file the path of the file itself, through any
-// symbolic link, in `target`. A device (NUL, CON) and a pipe are "other".
+// symbolic link, in `target`. A device (NUL, CON) and a pipe are "other"; a
+// file whose path does not fit in `target` is "too_long".
 Kind examine(const wchar_t* path, Path& target)
 {
     const HANDLE handle = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        const bool missing = error == ERROR_FILE_NOT_FOUND;
-        return missing && put_at(target, 0, path) ? Kind::missing : Kind::other;
+        if (error != ERROR_FILE_NOT_FOUND) {
+            return Kind::other;
+        }
+        return put_at(target, 0, path) ? Kind::missing : Kind::too_long;
     }
     Kind kind = Kind::other;
     BY_HANDLE_FILE_INFORMATION information{};
@@ -80,9 +83,8 @@ Kind examine(const wchar_t* path, Path& target)
         const DWORD length = is_link ? GetFinalPathNameByHandleW(handle, target.data(),
                                                                  static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED)
                                      : 0;
-        if (is_link ? length > 0 && length < target.size() : put_at(target, 0, path)) {
-            kind = Kind::file;
-        }
+        const bool fits = is_link ? length > 0 && length < target.size() : put_at(target, 0, path);
+        kind = fits ? Kind::file : Kind::too_long;
     }
     (void)CloseHandle(handle);
     return kind;
@@ -166,6 +168,10 @@ OutputStatus write_output_file(const wchar_t* path, std::span<const unsigned cha
     if (kind == Kind::other) {
         return write_directly(path, bytes);
     }
+    if (kind == Kind::too_long) {
+        errno = ENAMETOOLONG;
+        return OutputStatus::cannot_open;
+    }
     const bool exists = kind == Kind::file;
     if (exists) {
         // The file is refused where fopen would refuse to write it.
@@ -177,7 +183,8 @@ OutputStatus write_output_file(const wchar_t* path, std::span<const unsigned cha
     }
     Path folder{};
     if (!folder_of(target, folder)) {
-        return write_directly(path, bytes);
+        errno = ENAMETOOLONG;
+        return OutputStatus::cannot_open;
     }
     // Creates the new file, with a name no other file in the folder has.
     if (GetTempFileNameW(folder.data(), TEMPORARY_PREFIX, 0, pending_temporary.data()) == 0) {
