@@ -21,13 +21,6 @@ namespace {
 constexpr std::size_t NAMES_CAPACITY = 65536;
 constexpr std::size_t VALUE_CAPACITY = 65536;
 
-// Static, not on the stack: four of them are more than a small stack should
-// carry, and the commands write one output at a time.
-std::array<char, NAMES_CAPACITY> old_names;
-std::array<char, NAMES_CAPACITY> new_names;
-std::array<char, VALUE_CAPACITY> old_value;
-std::array<char, VALUE_CAPACITY> new_value;
-
 // The system drops a file's capabilities whenever its content is written, so
 // a new content must not get them either.
 constexpr std::string_view CAPABILITIES = "security.capability";
@@ -61,6 +54,12 @@ bool has_name(std::string_view name, const std::array<char, NAMES_CAPACITY>& nam
 // inherited access control list may be, and none that `from` lacks.
 bool carry_over_extended_attributes(int from, int to)
 {
+    // Static, not on the stack: the four are more than a small stack should
+    // carry, and the commands write one output at a time.
+    static std::array<char, NAMES_CAPACITY> old_names{};
+    static std::array<char, NAMES_CAPACITY> new_names{};
+    static std::array<char, VALUE_CAPACITY> old_value{};
+    static std::array<char, VALUE_CAPACITY> new_value{};
     const ssize_t old_length = list_names(from, old_names);
     const ssize_t new_length = list_names(to, new_names);
     if (old_length < 0 || new_length < 0) {

@@ -26,8 +26,10 @@ struct Removal {
     std::array<char, NAME_CAPACITY> name;
 };
 
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): what a signal handler sees
 std::array<Removal, 2> removals{};
 bool handlers_installed = false;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 sigset_t ending_signals()
 {

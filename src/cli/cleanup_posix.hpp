@@ -4,7 +4,7 @@
 // ignores stays ignored). The process then still ends by that signal.
 #pragma once
 
-#include <signal.h>
+#include <csignal>
 #include <sys/stat.h>
 
 // Holds those signals back while it lives, so that a file is made and named
@@ -16,6 +16,8 @@ public:
     ~SignalsHeld();
     SignalsHeld(const SignalsHeld&) = delete;
     SignalsHeld& operator=(const SignalsHeld&) = delete;
+    SignalsHeld(SignalsHeld&&) = delete;
+    SignalsHeld& operator=(SignalsHeld&&) = delete;
 
 private:
     sigset_t saved_{};
