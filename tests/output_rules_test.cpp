@@ -83,7 +83,8 @@ const WriteCase WRITE_CASES[] = {
     // descriptor the command was given: two runs into one redirection make
     // two outputs, and ">>" appends. A descriptor open only for reading is
     // refused before anything is written.
-    {"DescriptorsAreWrittenWhereTheyStand", R"sh({ "$@" "$in" /dev/stdout; "$@" "$in" /dev/stdout; } >two; echo "status $?"
+    {"DescriptorsAreWrittenWhereTheyStand", R"sh({ "$@" "$in" /dev/stdout; "$@" "$in" /dev/stdout; } >two
+echo "status $?"
 printf old >appended
 "$@" "$in" /dev/stdout >>appended; echo "status $?"
 "$@" "$in" /dev/fd/1 >>appended; echo "status $?"
@@ -97,7 +98,8 @@ cat "$frame" "$frame" >expected; same two expected
 { printf old; cat "$frame" "$frame" "$frame" "$frame" "$frame"; } >expected; same appended expected
 same input "$in"
 rm expected input; ls -A)sh",
-     "status 0\nstatus 0\nstatus 0\nstatus 0\nstatus 0\nstatus 0\nstatus 1\nsame\nsame\nsame\nappended\nto_stdout\ntwo\n",
+     "status 0\nstatus 0\nstatus 0\nstatus 0\nstatus 0\nstatus 0\nstatus 1\n"
+     "same\nsame\nsame\nappended\nto_stdout\ntwo\n",
      "Error opening file."},
 
     // A mount point cannot be renamed over, and a file system out of inodes
@@ -180,6 +182,33 @@ private:
     WorkFolder folder_;
 };
 
+// The cases that need no shell, on every system: the empty path is refused
+// as one that cannot be opened, and the null device is written as it is.
+TEST(OutputNames, EmptyPathIsRefusedAndTheNullDeviceWritten)
+{
+#ifdef _WIN32
+    const std::string null_device = "NUL";
+#else
+    const std::string null_device = "/dev/null";
+#endif
+    for (const Command& command : {PIXFOLD, PIXUNFOLD}) {
+        SCOPED_TRACE(command.name);
+        const CaseFolder folder;
+        const std::string input = bytes_of(random_bytes<pixfold::SOURCE_BLOCK_SIZE>(62)).substr(0, command.input_size);
+        write_whole_file(folder.path("input"), input);
+        const std::vector<std::string> program = own_program(command.path);
+        const CommandResult empty = run_command(program + std::vector<std::string>{folder.path("input"), ""});
+        EXPECT_EQ(empty.standard_output, "");
+        EXPECT_EQ(empty.standard_error, "Error opening file.");
+        EXPECT_EQ(empty.exit_status, 1);
+        const CommandResult null = run_command(program + std::vector{folder.path("input"), null_device});
+        EXPECT_EQ(null.standard_output, "");
+        EXPECT_EQ(null.standard_error, "");
+        EXPECT_EQ(null.exit_status, 0);
+        EXPECT_EQ(snapshot(folder.path("")), (FolderSnapshot{{"input", input}}));
+    }
+}
+
 class WriteRules : public testing::TestWithParam<std::tuple<Command, WriteCase>> {
 protected:
     CaseFolder folder_;
@@ -227,7 +256,9 @@ TEST_P(ProtectedNames, AreRefusedAsTheShellIsRefused)
 mkdir sticky; chmod 1777 sticky; printf old >target
 as_user 65534 65534 "" ln -s ../target sticky/link
 as_user 65534 65534 "" sh -c 'printf old >sticky/theirs; chmod 666 sticky/theirs'
-outcome() { if cmp -s "$1" "$frame"; then echo wrote; elif [ "$(cat "$1")" = old ]; then echo refused; else echo changed; fi; }
+outcome() {
+    if cmp -s "$1" "$frame"; then echo wrote; elif [ "$(cat "$1")" = old ]; then echo refused; else echo changed; fi
+}
 for name in link theirs; do
     if [ $name = link ]; then file=target; else file=sticky/theirs; fi
     if (printf new >sticky/$name) 2>/dev/null; then shell=wrote; else shell=refused; fi

@@ -375,7 +375,8 @@ int create_temporary(int folder, Name& name)
         }
         *end = '\0';
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the POSIX calls are variadic
-        const int file = openat(folder, name.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        const int file =
+            openat(folder, name.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (file >= 0 || errno != EEXIST) {
             return file;
         }

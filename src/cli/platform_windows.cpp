@@ -80,9 +80,9 @@ Kind examine(const wchar_t* path, Path& target)
     if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &information) != 0 &&
         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         const bool is_link = (GetFileAttributesW(path) & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-        const DWORD length = is_link ? GetFinalPathNameByHandleW(handle, target.data(),
-                                                                 static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED)
-                                     : 0;
+        const DWORD capacity = static_cast<DWORD>(target.size());
+        const DWORD length =
+            is_link ? GetFinalPathNameByHandleW(handle, target.data(), capacity, FILE_NAME_NORMALIZED) : 0;
         const bool fits = is_link ? length > 0 && length < target.size() : put_at(target, 0, path);
         kind = fits ? Kind::file : Kind::too_long;
     }

@@ -36,8 +36,9 @@ const OutputCase OUTPUT_CASES[] = {
     {"EmptyPath", R"sh("$@" --format=lcd picture.png ""; echo "status $?"; ls -A)sh",
      "status 4\nframe.lcd\npicture.png\n",
      std::string("pixprep: : cannot open for writing: ") + std::strerror(ENOENT) + "\n"},
-    {"StandardOutputIsNeverTruncated", R"sh({ "$@" --format=lcd picture.png /dev/stdout; "$@" --format=lcd picture.png /dev/stdout; } >two
-printf old >appended; "$@" --format=lcd picture.png /dev/stdout >>appended
+    {"StandardOutputIsNeverTruncated", R"sh(set -- "$@" --format=lcd picture.png
+{ "$@" /dev/stdout; "$@" /dev/stdout; } >two
+printf old >appended; "$@" /dev/stdout >>appended
 cat frame.lcd frame.lcd | cmp -s - two && echo "two frames"
 { printf old; cat frame.lcd; } | cmp -s - appended && echo appended
 rm two appended)sh",
