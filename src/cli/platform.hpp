@@ -60,4 +60,8 @@ enum class OutputStatus {
 //    descriptor, at its offset and with its O_APPEND, and nothing is
 //    truncated.
 // A path of any length is written so, through folder descriptors.
+// On Windows a file is replaced by the system's replacing rename, keeping
+// its attributes; a device (NUL, CON) is written directly; the new file is
+// deleted when Ctrl+C, Ctrl+Break or closing the console ends the run; and a
+// path of 4096 characters or more is refused.
 OutputStatus write_output_file(const NativeChar* path, std::span<const unsigned char> bytes);
