@@ -592,6 +592,18 @@ const Interruption INTERRUPTIONS[] = {
     {"IgnoredInterrupt", "trap '' INT; " SIGNAL_AT_WRITE("INT"), false},
 };
 
+// qemu-user, running a cross build's command, tells of a signal that dumps
+// core (SIGQUIT) itself; the command says nothing.
+std::string without_emulator_report(const std::string& standard_error)
+{
+    const std::string report = "qemu: uncaught target signal ";
+    const bool emulated = !std::string(PROGRAM_EMULATOR).empty();
+    if (emulated && standard_error.starts_with(report) && standard_error.find('\n') == standard_error.size() - 1) {
+        return "";
+    }
+    return standard_error;
+}
+
 class Interrupted : public testing::TestWithParam<std::tuple<Command, Interruption>> {
 protected:
     CaseFolder folder_;
@@ -612,7 +624,7 @@ TEST_P(Interrupted, LeavesNothingBehind)
             GTEST_SKIP() << result.standard_output.substr(6);
         }
         EXPECT_EQ(result.standard_output, "");
-        EXPECT_EQ(result.standard_error, "");
+        EXPECT_EQ(without_emulator_report(result.standard_error), "");
         EXPECT_EQ(result.exit_status, interruption.ends_the_run ? -1 : 0);
     }
     const std::string frame = read_whole_file(folder_.path("frame"));
