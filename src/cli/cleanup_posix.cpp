@@ -72,7 +72,8 @@ void install_handlers()
         }
         struct sigaction removing {};
         removing.sa_handler = remove_and_end;
-        removing.sa_flags = SA_RESETHAND;
+        // SA_RESETHAND is an unsigned constant on Linux, the field an int.
+        removing.sa_flags = static_cast<int>(SA_RESETHAND);
         removing.sa_mask = ending_signals();
         (void)sigaction(signal_number, &removing, nullptr);
     }
