@@ -130,6 +130,25 @@ rmdir full; ls -A
      "written in place\nold_output\nold_output\nsource\n",
      "Error opening file."},
 
+    // A file system mounted nosymfollow, where the system follows no link:
+    // the command follows none either, to a file or to where none is yet, as
+    // the shell's redirection is refused, and nothing changes.
+    {"LinkTheSystemWillNotFollowIsRefused", R"sh(command -v unshare >/dev/null || skip "unshare is not installed"
+if [ "$(id -u)" = 0 ]; then namespace="unshare -m"; else namespace="unshare -rm"; fi
+$namespace true 2>/dev/null || skip "no mount namespace may be made here"
+exec $namespace sh -c '
+in=$1; shift
+mkdir links
+mount -t tmpfs -o nosymfollow tmpfs links 2>/dev/null || { echo "skip: no tmpfs may be mounted nosymfollow here"; exit 0; }
+printf old >target; ln -s "$PWD/target" links/to_file; ln -s "$PWD/absent" links/to_nothing
+for link in to_file to_nothing; do
+    if (printf new >links/$link) 2>/dev/null; then echo "the shell wrote"; fi
+    "$@" "$in" links/$link; echo "$link $?"
+done
+cat target; echo; ls -A links; umount links; rmdir links; ls -A
+' sh "$in" "$@")sh",
+     "to_file 1\nto_nothing 1\nold\nto_file\nto_nothing\ntarget\n", "Error opening file.Error opening file."},
+
     // Another user's file in a sticky folder cannot be renamed over by one
     // who may write it: written in place, and it stays its owner's.
     {"OthersFileInAStickyFolderIsWrittenInPlace", R"sh(as_root "a file of root's written by another user"
