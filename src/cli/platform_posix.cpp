@@ -44,6 +44,7 @@ constexpr int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 // An output opened as `>` opens it, less the truncation.
 constexpr int OUTPUT_FLAGS = O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC;
 constexpr mode_t NEW_FILE_MODE = 0666;
+constexpr int TEMPORARY_FLAGS = O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC;
 
 // The new file's name beside the output: short, so that it fits in any
 // folder, and hidden, with the program's name in it should a killed run
@@ -375,8 +376,7 @@ int create_temporary(int folder, Name& name)
         }
         *end = '\0';
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the POSIX calls are variadic
-        const int file =
-            openat(folder, name.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        const int file = openat(folder, name.data(), TEMPORARY_FLAGS, S_IRUSR | S_IWUSR);
         if (file >= 0 || errno != EEXIST) {
             return file;
         }
