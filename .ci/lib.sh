@@ -23,6 +23,11 @@ TEST_PACKAGES=(cmake ninja-build g++ libgtest-dev binutils file mandoc groff-bas
 
 lane() { printf '\n=== %s\n' "$1"; }
 
+# Debian's own rules for links and files in sticky world-writable folders
+# (systemd's defaults), which a container may start without; the tests of
+# writing outputs hold the commands to them where they are on.
+sysctl -q -w fs.protected_symlinks=1 fs.protected_regular=1 2>/dev/null || true
+
 # Writes each code block of one README section (a "## " heading, or a "### "
 # one for a part of a section) to <folder>/NN.<language> (sh when it names
 # none), and to <folder>/NN.name the "### " heading it stands under and the

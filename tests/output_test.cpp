@@ -87,14 +87,16 @@ const Fault FAULTS[] = {
     {"WriteEIO", STRACE_WRITE_FAULT("EIO")},
     {"WriteENOSPC", STRACE_WRITE_FAULT("ENOSPC")},
     {"WriteEDQUOT", STRACE_WRITE_FAULT("EDQUOT")},
-    // The last close of a successful run, rehearsed on copies, is the output's.
-    {"CloseEIO", STRACE_SETUP R"(in=$1 out=$2; shift 2
+    // The output's close is the first close, in a successful run rehearsed
+    // on copies, of the descriptor its bytes were written to.
+    {"CloseEIO", STRACE_SETUP R"sh(in=$1 out=$2; shift 2
 rehearsal=$(mktemp -d) || exit 1
 cp "$in" "$rehearsal/in"; if [ -e "$out" ]; then cp "$out" "$rehearsal/out"; fi
-strace -o "$rehearsal/log" -e trace=close "$@" "$rehearsal/in" "$rehearsal/out" || exit 1
-closes=$(grep -c '^close(' "$rehearsal/log")
+strace -o "$rehearsal/log" -e trace=write,close "$@" "$rehearsal/in" "$rehearsal/out" || exit 1
+closes=$(awk '/^write\(/ { file = substr($0, 7, index($0, ",") - 7); written = 1; next }
+/^close\(/ { count++; if (written && index($0, "close(" file ")") == 1) { print count; exit } }' "$rehearsal/log")
 rm -rf "$rehearsal"
-strace -o /dev/null -e inject=close:error=EIO:when=$closes "$@" "$in" "$out"; echo "status $?")"},
+strace -o /dev/null -e inject=close:error=EIO:when=$closes "$@" "$in" "$out"; echo "status $?")sh"},
 };
 
 class FailedWrite : public testing::TestWithParam<std::tuple<Command, Fault>> {};

@@ -26,31 +26,13 @@ FileStatus read_file_start(const NativeChar* path, std::span<unsigned char> buff
 
 FileStatus write_file(const NativeChar* path, std::span<const unsigned char> bytes)
 {
-    OutputFile output;
-    if (!open_output(path, output)) {
-        return FileStatus::cannot_open;
+    switch (write_output_file(path, bytes)) {
+    case OutputStatus::written: return FileStatus::done;
+    case OutputStatus::cannot_open: return FileStatus::cannot_open;
+    case OutputStatus::cannot_write:
+    case OutputStatus::withdrawn: return FileStatus::cannot_write;
     }
-    unbuffer(output.stream);
-    // The stream is unbuffered, so the bytes go to the system in fwrite. The
-    // flush is there in case a C runtime buffers all the same: some drop the
-    // error of the flush that fclose does.
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), output.stream) == bytes.size() &&
-                         std::fflush(output.stream) == 0 && std::ferror(output.stream) == 0;
-    return finish_output(output, written) ? FileStatus::done : FileStatus::cannot_write;
-}
-
-bool finish_output(OutputFile& output, bool written)
-{
-    const bool closed = std::fclose(output.stream) == 0;
-    output.stream = nullptr;
-    if (!output.replaces) {
-        return written && closed;
-    }
-    if (written && closed && replace_file(output.temporary.data(), output.target.data())) {
-        return true;
-    }
-    remove_file(output.temporary.data());
-    return false;
+    return FileStatus::cannot_write;
 }
 
 const char* message_of(FileStatus status)

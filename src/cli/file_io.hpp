@@ -23,22 +23,16 @@ enum class FileStatus {
 FileStatus read_file_start(const NativeChar* path, std::span<unsigned char> buffer);
 
 // Writes `bytes` as the whole content of the output at `path` (see
-// open_output for how each kind of output is written) and closes it.
+// write_output_file for how each kind of output is written) and closes it.
 //   cannot_open   the output cannot be opened for writing
 //   cannot_write  the system did not accept every byte, or closing the file
 //                 failed (a full disk, an I/O error)
-// On a failure a file the output replaces is as it was, and no new file is
-// left beside it; only an output written in place or directly keeps what
-// reached it. Success means the system took all of the bytes and closed the
-// file; the data is not forced onto the disk, so a failure while the system
-// writes it out later is not seen.
+// On a failure errno says why; a file the output replaces is as it was, and
+// no new file is left beside it; only an output written in place or
+// directly keeps what reached it. Success means the system took all of the
+// bytes and closed the file; the data is not forced onto the disk, so a
+// failure while the system writes it out later is not seen.
 FileStatus write_file(const NativeChar* path, std::span<const unsigned char> bytes);
-
-// Closes the output's stream. When `written` (the system took every byte) and
-// the close succeeds, a replacing output's new file then takes the place of
-// the old one, and the result is true. Otherwise the new file is removed and
-// the old one is as it was; the result is false.
-bool finish_output(OutputFile& output, bool written);
 
 // The text a command writes to standard error for a failure, with no line
 // break, file name or cause: "Error opening file.", "Error reading file." or

@@ -4,11 +4,10 @@
 // wide-character calls; everywhere else a path is a byte string.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 
 #ifdef _WIN32
 using NativeChar = wchar_t;
@@ -37,37 +36,49 @@ std::FILE* open_for_reading(const NativeChar* path);
 // for a pipe, a device or anything else, and when the system cannot tell.
 std::optional<std::uint64_t> regular_file_size(std::FILE* stream);
 
-// The longest path, terminator included, that an output is replaced through;
-// a longer one is written in place.
-inline constexpr std::size_t OUTPUT_PATH_CAPACITY = 4096;
-
-// An output being written. When `replaces` is set, the bytes go to a new file
-// in the output's folder, `temporary`, which takes the place of the output's
-// file, `target`, only once it is whole; otherwise they go to the output
-// itself.
-struct OutputFile {
-    std::FILE* stream = nullptr;
-    bool replaces = false;
-    std::array<NativeChar, OUTPUT_PATH_CAPACITY> target{};
-    std::array<NativeChar, OUTPUT_PATH_CAPACITY> temporary{};
+// How writing an output ended.
+enum class OutputStatus {
+    written,
+    cannot_open,   // the output cannot be opened for writing; nothing has changed
+    cannot_write,  // the system did not accept every byte, or closing the file failed
+    withdrawn,     // the caller's check, asked once every byte was taken, said no
 };
 
-// Opens the output at `path` for writing in binary mode; false when it cannot
-// be opened, and then nothing has changed.
-//  - A regular file, or a path where nothing is yet, is replaced: the bytes go
-//    to a new file beside it, with the permissions of the file it replaces (or
-//    those a new file gets). A symbolic link is followed, and the file it
-//    names is the one replaced; the link stays.
-//  - A device, a pipe or standard output is written directly.
-//  - An existing file that cannot be opened for writing is refused, as fopen
-//    refuses it; one whose folder takes no new file is written in place,
-//    truncated first, as fopen's "wb" does.
-bool open_output(const NativeChar* path, OutputFile& output);
+// A caller's last word on an output: asked once the system has taken every
+// byte and closed the file, and before a new file takes the old one's place.
+// False withdraws the output: a replaced file is then as it was and the new
+// one is gone; an output written in place or directly keeps what reached it.
+struct OutputCheck {
+    bool (*accept)(void* context);
+    void* context;
+};
 
-// Puts the file at `replacement` in the place of the one at `target`, in one
-// step where the system can: a reader sees the old file or the new one,
-// never neither. False when the system refuses; both are then as they were.
-bool replace_file(const NativeChar* replacement, const NativeChar* target);
-
-// Removes the file at `path`, if the system lets it.
-void remove_file(const NativeChar* path);
+// Writes `bytes` as the whole content of the output at `path` and closes it,
+// the way a shell redirection (`>`) may open it and no other way: where the
+// system refuses the redirection, the output is refused (cannot_open), and
+// nothing is created or changed. On a failure errno says why.
+//  - A regular file, or a path where nothing is yet, is replaced: the bytes
+//    go to a new file in the folder the opened file is in, which takes its
+//    place only once the system has accepted every byte and closed it. It
+//    keeps the old file's permission bits, owner and group (each as far as
+//    the system lets them be kept), and on Linux its extended attributes,
+//    access control list among them. A symbolic link is followed as the
+//    system follows it, and stays. On a failure the old file is as it was,
+//    no new file is left beside it, and an output the run created is removed,
+//    as they are when SIGINT, SIGTERM, SIGHUP, SIGQUIT or SIGXFSZ ends the run.
+//  - Where the file may be written but not replaced (the folder takes no new
+//    file, the rename is refused, a mount point, attributes that cannot be
+//    carried over), it is written in place, truncated first as `>` does; a
+//    failure then leaves in it what reached it.
+//  - A device, a pipe or a socket is written as it was opened, and so is
+//    /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N, which name a
+//    descriptor the process already has: the bytes go through that
+//    descriptor, at its offset and with its O_APPEND, and nothing is
+//    truncated.
+// A path of any length is written so, through folder descriptors.
+// On Windows a file is replaced by the system's replacing rename, keeping
+// its attributes; a device (NUL, CON) is written directly; the new file is
+// deleted when Ctrl+C, Ctrl+Break or closing the console ends the run; and a
+// path of 4096 characters or more is refused.
+OutputStatus write_output_file(const NativeChar* path, std::span<const unsigned char> bytes,
+                               const OutputCheck* check = nullptr);

@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -47,7 +48,6 @@
 #include "pixfold/lit_picture.hpp"
 #include "pixfold/prepare.hpp"
 #include "pixfold/setting_names.hpp"
-#include "file_io.hpp"
 #include "platform.hpp"
 #ifdef PIXFOLD_FRAMES_PNG
 #include "png_reading.hpp"
@@ -321,21 +321,26 @@ void append_c_literal(const DisplayImage& frame, std::string& text)
 bool write_frames(const NativeChar* path, std::string_view bytes, const std::vector<std::string>& lines,
                   std::map<std::string, FileNote>& notes)
 {
-    OutputFile output;
-    if (!open_output(path, output)) {
-        report(utf8_from_path(path), "cannot write the frames");
-        return false;
+    struct Pictures {
+        const std::vector<std::string>& lines;
+        std::map<std::string, FileNote>& notes;
+    } pictures{lines, notes};
+    const OutputCheck unchanged{
+        [](void* context) {
+            auto* const checked = static_cast<Pictures*>(context);
+            return none_changed(checked->lines, checked->notes);
+        },
+        &pictures};
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the frames' bytes, as the write takes them
+    const std::span<const unsigned char> content{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
+    switch (write_output_file(path, content, &unchanged)) {
+    case OutputStatus::written: return true;
+    case OutputStatus::withdrawn: return false;  // each changed picture is reported
+    case OutputStatus::cannot_open:
+    case OutputStatus::cannot_write: break;
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), output.stream) == bytes.size() &&
-                         std::fflush(output.stream) == 0 && std::ferror(output.stream) == 0;
-    const bool unchanged = written && none_changed(lines, notes);
-    if (!finish_output(output, unchanged)) {
-        if (!written || unchanged) {
-            report(utf8_from_path(path), "cannot write the frames");
-        }
-        return false;
-    }
-    return true;
+    report(utf8_from_path(path), "cannot write the frames");
+    return false;
 }
 
 }  // namespace

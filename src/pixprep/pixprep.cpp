@@ -142,26 +142,19 @@ Status decode(const NativeChar* path, const PngFile& file, DecodedPng& png)
     return NOT_TAKEN;
 }
 
-// The output is written as the other commands write theirs (file_io.hpp): a
-// file is replaced only once the new one is whole, so a failed write leaves
-// it as it was.
+// The output is written as the other commands write theirs (platform.hpp):
+// a file is replaced only once the new one is whole, so a failed write
+// leaves it as it was.
 Status write_output(const NativeChar* path, const unsigned char* bytes, std::size_t size)
 {
-    OutputFile output;
-    if (!open_output(path, output)) {
-        complain(path, "cannot open for writing: ", std::strerror(errno));
-        return CANNOT_WRITE;
+    const FileStatus status = write_file(path, {bytes, size});
+    const int cause = errno;
+    if (status == FileStatus::done) {
+        return WRITTEN;
     }
-    (void)std::setvbuf(output.stream, nullptr, _IONBF, 0);
-    errno = 0;
-    const bool written = std::fwrite(bytes, 1, size, output.stream) == size && std::fflush(output.stream) == 0 &&
-                         std::ferror(output.stream) == 0;
-    const int write_error = errno;
-    if (!finish_output(output, written)) {
-        complain(path, "cannot write: ", std::strerror(written ? errno : write_error));
-        return CANNOT_WRITE;
-    }
-    return WRITTEN;
+    complain(path, status == FileStatus::cannot_open ? "cannot open for writing: " : "cannot write: ",
+             std::strerror(cause));
+    return CANNOT_WRITE;
 }
 
 void report_usage_error(const UsageError& error)
