@@ -1,5 +1,6 @@
 #include "png_picture.hpp"
 
+#include <array>
 #include <csetjmp>
 #include <cstring>
 #include <utility>
@@ -56,6 +57,20 @@ void read_from_memory(png_structp png, png_bytep into, png_size_t size)
     reading->offset += size;
 }
 
+// The ancillary chunks libpng knows, those of later versions and of the
+// animated PNG patch included, each name and a NUL, as libpng lists them.
+// libpng's own list (the call with -1 below) names those of the version it
+// is; this one makes the rule the same whichever version runs.
+constexpr std::size_t IGNORED_CHUNK_COUNT = 24;
+constexpr std::array<png_byte, 5 * IGNORED_CHUNK_COUNT> IGNORED_CHUNKS = {
+    'a', 'c', 'T', 'L', 0, 'b', 'K', 'G', 'D', 0, 'c', 'H', 'R', 'M', 0, 'c', 'I', 'C', 'P', 0,
+    'c', 'L', 'L', 'I', 0, 'e', 'X', 'I', 'f', 0, 'f', 'c', 'T', 'L', 0, 'f', 'd', 'A', 'T', 0,
+    'g', 'A', 'M', 'A', 0, 'h', 'I', 'S', 'T', 0, 'i', 'C', 'C', 'P', 0, 'i', 'T', 'X', 't', 0,
+    'm', 'D', 'C', 'V', 0, 'o', 'F', 'F', 's', 0, 'p', 'C', 'A', 'L', 0, 'p', 'H', 'Y', 's', 0,
+    's', 'B', 'I', 'T', 0, 's', 'C', 'A', 'L', 0, 's', 'P', 'L', 'T', 0, 's', 'R', 'G', 'B', 0,
+    's', 'T', 'E', 'R', 0, 't', 'E', 'X', 't', 0, 't', 'I', 'M', 'E', 0, 'z', 'T', 'X', 't', 0,
+};
+
 bool beyond_limits(std::uint32_t width, std::uint32_t height)
 {
     return width > pixfold::MAX_PICTURE_SIDE || height > pixfold::MAX_PICTURE_SIDE ||
@@ -76,11 +91,17 @@ bool read_png(Reading* reading)
     }
     png_set_read_fn(png, reading, read_from_memory);
     // Only the format's own bounds on the size: the limits are checked below,
-    // with a message that gives the size. Ancillary chunks are bounded in
-    // number and in size, so a file cannot make libpng hold much memory.
+    // with a message that gives the size.
     png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
-    png_set_chunk_cache_max(png, 1000);
-    png_set_chunk_malloc_max(png, 8U << 20);
+    // The pixels need IHDR, PLTE, tRNS and IDAT alone; every other chunk,
+    // known to libpng or not, is passed over unread: its bytes only run
+    // through the CRC, so no text, profile or other chunk, however large or
+    // compressed, takes memory, and none takes time beyond its own length.
+    // A bad CRC in one of them is only a warning, as in any ancillary chunk;
+    // a critical chunk libpng does not know refuses the file.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, IGNORED_CHUNKS.data(),
+                                static_cast<int>(IGNORED_CHUNK_COUNT));
     png_read_info(png, info);
     reading->width = png_get_image_width(png, info);
     reading->height = png_get_image_height(png, info);

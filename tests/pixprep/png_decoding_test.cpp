@@ -1,8 +1,10 @@
 // decode_png against a plain model of what each PNG colour type, bit depth,
-// transparency chunk and interlace stores, and against broken and huge files.
+// transparency chunk and interlace stores, against files holding every other
+// kind of chunk, and against broken and huge files.
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <random>
@@ -232,6 +234,146 @@ TEST(PngDecoding, TakesAPictureAsWideAsTheLimit)
     ASSERT_EQ(png.status, PngStatus::ok) << png.detail.data();
     EXPECT_EQ(png.pixels.data()[4 * 1], 255);
     EXPECT_EQ(png.pixels.data()[4 * (content.width - 2)], 0);
+}
+
+// A picture's chunks, each whole: length, type, data and CRC.
+std::vector<std::string> chunks_of(const std::string& file)
+{
+    std::vector<std::string> chunks;
+    for (std::size_t at = PNG_SIGNATURE.size(); at + 12 <= file.size();) {
+        const auto byte = [&](std::size_t i) { return std::uint32_t{static_cast<unsigned char>(file[at + i])}; };
+        const std::size_t size = 12 + (byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3));
+        chunks.push_back(file.substr(at, size));
+        at += size;
+    }
+    return chunks;
+}
+
+std::string with_bad_crc(std::string chunk)
+{
+    chunk.back() = static_cast<char>(chunk.back() ^ 1);
+    return chunk;
+}
+
+std::string deflated(const std::string& text)
+{
+    std::string out(compressBound(static_cast<uLong>(text.size())), '\0');
+    uLongf size = static_cast<uLongf>(out.size());
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+                        static_cast<uLong>(text.size()), 9),
+              Z_OK);
+    out.resize(size);
+    return out;
+}
+
+// Every chunk the pixels do not need, known to libpng or not, plausible or
+// not: text inflating to megabytes, a profile that is none, a palette
+// suggestion, the animation's chunks, settings out of range.
+std::vector<std::string> chunks_passed_over()
+{
+    const std::string megabyte(1U << 20, 'A');
+    return {
+        png_chunk("tEXt", "Comment\0hello"),
+        png_chunk("zTXt", std::string("Comment\0\0", 9) + deflated(megabyte)),
+        png_chunk("iTXt", std::string("Comment\0\1\0en\0Note\0", 17) + deflated(megabyte)),
+        png_chunk("iCCP", std::string("icc\0\0", 5) + deflated("not a colour profile")),
+        png_chunk("sPLT", std::string("suggested\0\x08", 11) + std::string(6 * 300, '\x7f')),
+        png_chunk("eXIf", "MM\0*garbage"),
+        png_chunk("gAMA", std::string("\0\0\x27\x10", 4)),  // 0.1, far from anything a file means
+        png_chunk("sRGB", std::string("\x07", 1)),
+        png_chunk("cHRM", std::string(32, '\xff')),
+        png_chunk("sBIT", std::string("\x11\x11\x11", 3)),
+        png_chunk("bKGD", std::string(1, '\xff')),
+        png_chunk("hIST", std::string(7, '\1')),
+        png_chunk("pHYs", std::string(9, '\1')),
+        png_chunk("tIME", std::string(7, '\xff')),
+        png_chunk("acTL", std::string("\0\0\0\2\0\0\0\0", 8)),
+        png_chunk("fcTL", std::string(26, '\0')),
+        png_chunk("fdAT", std::string("\0\0\0\1", 4) + deflated(std::string(WIDTH * HEIGHT, '\0'))),
+        png_chunk("cICP", std::string(4, '\xff')),
+        png_chunk("prVt", std::string(100, '\x55')),
+    };
+}
+
+struct ChunkLayout {
+    const char* name;
+    Layout layout;
+};
+
+void PrintTo(const ChunkLayout& layout, std::ostream* os) { *os << layout.name; }
+
+class PassedOver : public testing::TestWithParam<ChunkLayout> {};
+
+// Each such chunk, right after IHDR, with a bad CRC there too, and before
+// IHDR, leaves the pixels the plain file holds, transparency included.
+TEST_P(PassedOver, ChunksThePixelsDoNotNeedChangeNothing)
+{
+    const Fixture f = fixture(GetParam().layout);
+    const std::vector<std::string> plain = chunks_of(write_png(GetParam().layout.layout, f.content));
+    for (const std::string& extra : chunks_passed_over()) {
+        for (const std::string& placed : {extra, with_bad_crc(extra)}) {
+            for (const std::size_t at : {std::size_t{1}, std::size_t{0}}) {
+                std::vector<std::string> chunks = plain;
+                chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(at), placed);
+                std::string file = PNG_SIGNATURE;
+                for (const std::string& chunk : chunks) {
+                    file += chunk;
+                }
+                const std::string where = extra.substr(4, 4) + (placed == extra ? "" : " with a bad CRC") +
+                                          (at == 0 ? " before IHDR" : " after IHDR");
+                const DecodedPng png = decode(file);
+                ASSERT_EQ(png.status, PngStatus::ok) << where << ": " << png.detail.data();
+                EXPECT_TRUE(std::equal(f.rgba.begin(), f.rgba.end(), png.pixels.data())) << where;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Png, PassedOver,
+                         testing::Values(ChunkLayout{"Palette4", {"", {PNG_COLOR_TYPE_PALETTE, 4, PLAIN}, false}},
+                                         ChunkLayout{"Grey16Transparent", {"", {PNG_COLOR_TYPE_GRAY, 16, PLAIN}, true}},
+                                         ChunkLayout{"Rgb8Interlaced", {"", {PNG_COLOR_TYPE_RGB, 8, ADAM7}, true}}),
+                         [](const testing::TestParamInfo<ChunkLayout>& info) { return std::string(info.param.name); });
+
+// The chunks the pixels need keep libpng's rules: a bad CRC in IHDR, PLTE or
+// IDAT refuses the file, one in tRNS leaves the transparency out, and a
+// critical chunk libpng does not know refuses the file.
+TEST(PngDecoding, ChunksOfThePixelsKeepTheirRules)
+{
+    const Layout palette{"", {PNG_COLOR_TYPE_PALETTE, 4, PLAIN}, false};
+    const Fixture f = fixture(palette);
+    const std::vector<std::string> plain = chunks_of(write_png(palette.layout, f.content));
+    ASSERT_EQ(plain[1].substr(4, 4), "PLTE");
+    ASSERT_EQ(plain[2].substr(4, 4), "tRNS");
+    ASSERT_EQ(plain[3].substr(4, 4), "IDAT");
+    const auto file_of = [](const std::vector<std::string>& chunks) {
+        std::string file = PNG_SIGNATURE;
+        for (const std::string& chunk : chunks) {
+            file += chunk;
+        }
+        return file;
+    };
+    for (const std::size_t damaged : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+        std::vector<std::string> chunks = plain;
+        chunks[damaged] = with_bad_crc(chunks[damaged]);
+        const DecodedPng png = decode(file_of(chunks));
+        EXPECT_EQ(png.status, PngStatus::damaged);
+        EXPECT_EQ(std::string(png.detail.data()), plain[damaged].substr(4, 4) + ": CRC error");
+    }
+
+    std::vector<std::string> critical = plain;
+    critical.insert(critical.begin() + 1, png_chunk("CRIt", "x"));
+    const DecodedPng refused = decode(file_of(critical));
+    EXPECT_EQ(refused.status, PngStatus::damaged);
+    EXPECT_STREQ(refused.detail.data(), "CRIt: unhandled critical chunk");
+
+    std::vector<std::string> opaque = plain;
+    opaque[2] = with_bad_crc(opaque[2]);
+    const DecodedPng png = decode(file_of(opaque));
+    ASSERT_EQ(png.status, PngStatus::ok) << png.detail.data();
+    for (std::size_t i = 0; i < f.rgba.size(); ++i) {
+        EXPECT_EQ(png.pixels.data()[i], i % 4 == 3 ? 255 : f.rgba[i]) << "byte " << i;
+    }
 }
 
 }  // namespace
