@@ -213,6 +213,8 @@ Inflater::Step Inflater::inflate(std::span<const std::uint8_t> input, std::span<
                 break;
             }
             window_size_ = 1U << window_bits;
+            adler_a_ = 1;
+            adler_b_ = 0;
             mode_ = (hold_ & 0x200) != 0 ? Mode::dictionary_id : Mode::block_type;
             hold_ = 0;
             bits_ = 0;

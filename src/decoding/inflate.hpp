@@ -95,7 +95,9 @@ private:
     HuffmanCode length_codes_;  // literal/length, or the code lengths' code while the header is read
     HuffmanCode distance_codes_;
 
-    std::uint32_t adler_a_ = 1;
+    // Adler-32 of the output, its two sums (set going by the header, so that
+    // a fresh object is all zeros and costs a module nothing to hold).
+    std::uint32_t adler_a_ = 0;
     std::uint32_t adler_b_ = 0;
     std::array<std::uint8_t, HISTORY_SIZE> history_{};
     std::size_t history_at_ = 0;

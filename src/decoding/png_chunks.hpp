@@ -19,6 +19,7 @@ inline constexpr std::uint32_t CHUNK_PLTE = chunk_type("PLTE");
 inline constexpr std::uint32_t CHUNK_TRNS = chunk_type("tRNS");
 inline constexpr std::uint32_t CHUNK_IDAT = chunk_type("IDAT");
 inline constexpr std::uint32_t CHUNK_IEND = chunk_type("IEND");
+inline constexpr std::uint32_t CHUNK_ACTL = chunk_type("acTL");  // an animated PNG's
 
 inline std::uint32_t big_endian_32(const std::uint8_t* bytes)
 {

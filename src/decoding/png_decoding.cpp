@@ -212,7 +212,7 @@ PngDecodeStatus PngDecoder::read_header(std::span<const std::uint8_t> file)
     chunk_name_ = 0;
     width_ = height_ = 0;
     bit_depth_ = colour_type_ = channels_ = 0;
-    interlaced_ = have_header_ = have_palette_ = false;
+    interlaced_ = have_header_ = have_palette_ = animated_ = false;
     palette_.fill(0);
     palette_size_ = 0;
     transparency_given_ = false;
@@ -222,7 +222,11 @@ PngDecodeStatus PngDecoder::read_header(std::span<const std::uint8_t> file)
     stream_started_ = false;
     stream_ended_ = false;
     inflater_ = Inflater{};
-    if (file.size() < SIGNATURE_SIZE || !std::equal(SIGNATURE.begin(), SIGNATURE.end(), file.begin())) {
+    bool signed_as_png = file.size() >= SIGNATURE_SIZE;
+    for (std::size_t i = 0; signed_as_png && i < SIGNATURE_SIZE; ++i) {
+        signed_as_png = file[i] == SIGNATURE[i];
+    }
+    if (!signed_as_png) {
         status_ = PngDecodeStatus::not_png;
         return status_;
     }
@@ -253,6 +257,7 @@ PngDecodeStatus PngDecoder::read_header(std::span<const std::uint8_t> file)
             read = read_trns();
         } else {
             // Any other chunk is passed over; a critical one cannot be.
+            animated_ = animated_ || chunk_name_ == CHUNK_ACTL;
             read = skip(length) && finish_chunk() &&
                    (!is_critical(chunk_name_) || chunk_damaged("unhandled critical chunk"));
         }

@@ -61,6 +61,9 @@ public:
 
     [[nodiscard]] std::uint32_t width() const { return width_; }
     [[nodiscard]] std::uint32_t height() const { return height_; }
+    // After read_header: the file is an animated PNG (an acTL chunk comes
+    // before the image data), of which the default image is decoded.
+    [[nodiscard]] bool animated() const { return animated_; }
     // Why a file is damaged, NUL-terminated; empty otherwise.
     [[nodiscard]] const char* detail() const { return detail_.data(); }
 
@@ -101,6 +104,7 @@ private:
     bool interlaced_ = false;
     bool have_header_ = false;
     bool have_palette_ = false;
+    bool animated_ = false;
 
     // PLTE and tRNS as libpng keeps them.
     std::array<std::uint8_t, 3 * 256> palette_{};
