@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+// Indices into the code tables, lengths and history come from the stream but
+// are each bounded where they are made (a symbol by its table, a length
+// count by the header's checked sizes, a history place by its mask).
+// NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index)
+
 namespace pixfold {
 
 namespace {
@@ -19,6 +24,31 @@ constexpr std::array<std::uint8_t, 30> DISTANCE_EXTRA = {0, 0, 0, 0, 1, 1, 2, 2,
 constexpr std::array<std::uint8_t, 19> CODE_LENGTH_ORDER = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
                                                             11, 4,  12, 3, 13, 2, 14, 1, 15};
 constexpr std::uint32_t ADLER_MODULUS = 65521;
+
+// The table of short codes, indexed by the next bits of the stream, which
+// hold a code's first bit lowest.
+void fill_fast_table(HuffmanCode& code)
+{
+    unsigned next_code = 0;
+    unsigned index = 0;
+    for (unsigned length = 1; length <= HuffmanCode::MAX_BITS; ++length) {
+        for (unsigned n = 0; n < code.count[length]; ++n, ++index, ++next_code) {
+            unsigned reversed = 0;
+            for (unsigned bit = 0; bit < length; ++bit) {
+                reversed |= ((next_code >> bit) & 1U) << (length - 1 - bit);
+            }
+            if (length > HuffmanCode::FAST_BITS) {
+                code.fast[reversed & ((1U << HuffmanCode::FAST_BITS) - 1)] = HuffmanCode::LONG;
+                continue;
+            }
+            const auto entry = static_cast<std::uint16_t>(length << HuffmanCode::FAST_BITS | code.symbols[index]);
+            for (unsigned at = reversed; at < code.fast.size(); at += 1U << length) {
+                code.fast[at] = entry;
+            }
+        }
+        next_code <<= 1;
+    }
+}
 
 // Builds `code` from `count` code lengths, with zlib's rules: an
 // over-subscribed set is refused, and so is an incomplete one, except one
@@ -59,27 +89,7 @@ bool build(HuffmanCode& code, const std::uint8_t* lengths, unsigned count, bool 
             code.symbols[offsets[lengths[symbol]]++] = static_cast<std::uint16_t>(symbol);
         }
     }
-    // The table of short codes, indexed by the next bits of the stream, which
-    // hold a code's first bit lowest.
-    unsigned next_code = 0;
-    unsigned index = 0;
-    for (unsigned length = 1; length <= HuffmanCode::MAX_BITS; ++length) {
-        for (unsigned n = 0; n < code.count[length]; ++n, ++index, ++next_code) {
-            unsigned reversed = 0;
-            for (unsigned bit = 0; bit < length; ++bit) {
-                reversed |= ((next_code >> bit) & 1U) << (length - 1 - bit);
-            }
-            if (length <= HuffmanCode::FAST_BITS) {
-                const auto entry = static_cast<std::uint16_t>(length << HuffmanCode::FAST_BITS | code.symbols[index]);
-                for (unsigned at = reversed; at < code.fast.size(); at += 1U << length) {
-                    code.fast[at] = entry;
-                }
-            } else {
-                code.fast[reversed & ((1U << HuffmanCode::FAST_BITS) - 1)] = HuffmanCode::LONG;
-            }
-        }
-        next_code <<= 1;
-    }
+    fill_fast_table(code);
     return true;
 }
 
@@ -181,6 +191,339 @@ void Inflater::put(std::uint8_t byte)
     }
 }
 
+// Each mode's step returns false where zlib leaves the call: the input or the
+// output runs out. A failure sets Mode::bad and goes on, to leave from there.
+
+bool Inflater::read_header()
+{
+    if (!need(16)) {
+        return false;
+    }
+    const unsigned check = peek(8) << 8 | static_cast<unsigned>(hold_ >> 8);
+    if (check % 31 != 0) {
+        fail("incorrect header check");
+        return true;
+    }
+    if (peek(4) != 8) {
+        fail("unknown compression method");
+        return true;
+    }
+    drop(4);
+    const unsigned window_bits = peek(4) + 8;
+    if (window_bits > 15) {
+        fail("invalid window size");
+        return true;
+    }
+    window_size_ = 1U << window_bits;
+    adler_a_ = 1;
+    adler_b_ = 0;
+    mode_ = (hold_ & 0x200) != 0 ? Mode::dictionary_id : Mode::block_type;
+    hold_ = 0;
+    bits_ = 0;
+    return true;
+}
+
+bool Inflater::read_dictionary_id()
+{
+    if (!need(32)) {
+        return false;
+    }
+    hold_ = 0;
+    bits_ = 0;
+    mode_ = Mode::dictionary;
+    return true;
+}
+
+bool Inflater::read_block_type()
+{
+    if (last_block_) {
+        drop(bits_ & 7);
+        mode_ = Mode::check;
+        return true;
+    }
+    if (!need(3)) {
+        return false;
+    }
+    last_block_ = peek(1) != 0;
+    drop(1);
+    switch (peek(2)) {
+    case 0: mode_ = Mode::stored_lengths; break;
+    case 1:
+        build_fixed(length_codes_, distance_codes_);
+        mode_ = Mode::length_code;
+        break;
+    case 2: mode_ = Mode::table_sizes; break;
+    default: fail("invalid block type");
+    }
+    drop(2);
+    return true;
+}
+
+bool Inflater::read_stored_lengths()
+{
+    drop(bits_ & 7);
+    if (!need(32)) {
+        return false;
+    }
+    if ((hold_ & 0xFFFF) != ((hold_ >> 16) ^ 0xFFFF)) {
+        fail("invalid stored block lengths");
+        return true;
+    }
+    length_ = static_cast<std::uint32_t>(hold_ & 0xFFFF);
+    hold_ = 0;
+    bits_ = 0;
+    mode_ = Mode::stored_copy;
+    return true;
+}
+
+bool Inflater::copy_stored()
+{
+    if (length_ == 0) {
+        mode_ = Mode::block_type;
+        return true;
+    }
+    const std::size_t copy = std::min({std::size_t{length_}, static_cast<std::size_t>(end_ - next_), left_});
+    if (copy == 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < copy; ++i) {
+        put(*next_++);
+    }
+    length_ -= static_cast<std::uint32_t>(copy);
+    return true;
+}
+
+bool Inflater::read_table_sizes()
+{
+    if (!need(14)) {
+        return false;
+    }
+    literal_count_ = peek(5) + 257;
+    drop(5);
+    distance_count_ = peek(5) + 1;
+    drop(5);
+    code_count_ = peek(4) + 4;
+    drop(4);
+    if (literal_count_ > 286 || distance_count_ > 30) {
+        fail("too many length or distance symbols");
+        return true;
+    }
+    lengths_have_ = 0;
+    mode_ = Mode::code_length_lengths;
+    return true;
+}
+
+bool Inflater::read_code_length_lengths()
+{
+    while (lengths_have_ < code_count_) {
+        if (!need(3)) {
+            return false;
+        }
+        lengths_[CODE_LENGTH_ORDER[lengths_have_++]] = static_cast<std::uint8_t>(peek(3));
+        drop(3);
+    }
+    while (lengths_have_ < CODE_LENGTH_ORDER.size()) {
+        lengths_[CODE_LENGTH_ORDER[lengths_have_++]] = 0;
+    }
+    if (!build(length_codes_, lengths_.data(), 19, true)) {
+        fail("invalid code lengths set");
+        return true;
+    }
+    lengths_have_ = 0;
+    mode_ = Mode::code_lengths;
+    return true;
+}
+
+// Symbols 16, 17 and 18 of the code lengths' code: the last length again, or
+// zeros, as many times as the extra bits say.
+bool Inflater::read_repeat(unsigned symbol, unsigned length, unsigned total)
+{
+    const unsigned extra = symbol == 16 ? 2 : symbol == 17 ? 3 : 7;
+    if (!need(length + extra)) {
+        return false;
+    }
+    drop(length);
+    if (symbol == 16 && lengths_have_ == 0) {
+        fail("invalid bit length repeat");
+        return true;
+    }
+    const std::uint8_t value = symbol == 16 ? lengths_[lengths_have_ - 1] : 0;
+    const unsigned repeat = (symbol == 18 ? 11 : 3) + peek(extra);
+    drop(extra);
+    if (lengths_have_ + repeat > total) {
+        fail("invalid bit length repeat");
+        return true;
+    }
+    for (unsigned i = 0; i < repeat; ++i) {
+        lengths_[lengths_have_++] = value;
+    }
+    return true;
+}
+
+bool Inflater::read_code_lengths()
+{
+    const unsigned total = literal_count_ + distance_count_;
+    while (lengths_have_ < total) {
+        unsigned symbol = 0;
+        unsigned length = 0;
+        if (!decode(length_codes_, symbol, length)) {
+            return false;
+        }
+        if (symbol == INVALID_SYMBOL) {
+            symbol = 0;  // a code of no codes reads as length 0, 1 bit, as zlib's table does
+        }
+        if (symbol < 16) {
+            drop(length);
+            lengths_[lengths_have_++] = static_cast<std::uint8_t>(symbol);
+            continue;
+        }
+        if (!read_repeat(symbol, length, total)) {
+            return false;
+        }
+        if (mode_ == Mode::bad) {
+            return true;
+        }
+    }
+    if (lengths_[256] == 0) {
+        fail("invalid code -- missing end-of-block");
+    } else if (!build(length_codes_, lengths_.data(), literal_count_, false)) {
+        fail("invalid literal/lengths set");
+    } else if (!build(distance_codes_, lengths_.data() + literal_count_, distance_count_, false)) {
+        fail("invalid distances set");
+    } else {
+        mode_ = Mode::length_code;
+    }
+    return true;
+}
+
+bool Inflater::read_length_code()
+{
+    unsigned symbol = 0;
+    unsigned length = 0;
+    if (!decode(length_codes_, symbol, length)) {
+        return false;
+    }
+    drop(length);
+    if (symbol < 256) {
+        length_ = symbol;
+        mode_ = Mode::literal;
+    } else if (symbol == 256) {
+        mode_ = Mode::block_type;
+    } else if (symbol > 285) {  // 286, 287 or no code at all
+        fail("invalid literal/length code");
+    } else {
+        length_ = LENGTH_BASE[symbol - 257];
+        extra_ = LENGTH_EXTRA[symbol - 257];
+        mode_ = Mode::length_extra;
+    }
+    return true;
+}
+
+bool Inflater::read_distance_code()
+{
+    unsigned symbol = 0;
+    unsigned length = 0;
+    if (!decode(distance_codes_, symbol, length)) {
+        return false;
+    }
+    drop(length);
+    if (symbol >= DISTANCE_BASE.size()) {
+        fail("invalid distance code");
+        return true;
+    }
+    distance_ = DISTANCE_BASE[symbol];
+    extra_ = DISTANCE_EXTRA[symbol];
+    mode_ = Mode::distance_extra;
+    return true;
+}
+
+// The extra bits after a length or a distance code, added to `value`.
+bool Inflater::read_extra(std::uint32_t& value, Mode next)
+{
+    if (!need(extra_)) {
+        return false;
+    }
+    value += peek(extra_);
+    drop(extra_);
+    mode_ = next;
+    return true;
+}
+
+bool Inflater::copy_match()
+{
+    if (left_ == 0) {
+        return false;
+    }
+    // zlib reaches back over what this call wrote and then the window it
+    // kept from earlier calls, no further.
+    if (distance_ > written_ && distance_ - written_ > window_filled_) {
+        fail("invalid distance too far back");
+        return true;
+    }
+    const std::size_t copy = std::min(std::size_t{length_}, left_);
+    for (std::size_t i = 0; i < copy; ++i) {
+        put(history_[(history_at_ - distance_) & (HISTORY_SIZE - 1)]);
+    }
+    length_ -= static_cast<std::uint32_t>(copy);
+    if (length_ == 0) {
+        mode_ = Mode::length_code;
+    }
+    return true;
+}
+
+bool Inflater::put_literal()
+{
+    if (left_ == 0) {
+        return false;
+    }
+    put(static_cast<std::uint8_t>(length_));
+    mode_ = Mode::length_code;
+    return true;
+}
+
+bool Inflater::read_check()
+{
+    if (!need(32)) {
+        return false;
+    }
+    const auto stored = static_cast<std::uint32_t>(hold_);
+    const std::uint32_t expected =
+        (stored >> 24) | ((stored >> 8) & 0xFF00) | ((stored << 8) & 0xFF0000) | (stored << 24);
+    hold_ = 0;
+    bits_ = 0;
+    if (expected != (adler_b_ << 16 | adler_a_)) {
+        fail("incorrect data check");
+        return true;
+    }
+    mode_ = Mode::done;
+    return true;
+}
+
+bool Inflater::step()
+{
+    switch (mode_) {
+    case Mode::header: return read_header();
+    case Mode::dictionary_id: return read_dictionary_id();
+    case Mode::block_type: return read_block_type();
+    case Mode::stored_lengths: return read_stored_lengths();
+    case Mode::stored_copy: return copy_stored();
+    case Mode::table_sizes: return read_table_sizes();
+    case Mode::code_length_lengths: return read_code_length_lengths();
+    case Mode::code_lengths: return read_code_lengths();
+    case Mode::length_code: return read_length_code();
+    case Mode::length_extra: return read_extra(length_, Mode::distance_code);
+    case Mode::distance_code: return read_distance_code();
+    case Mode::distance_extra: return read_extra(distance_, Mode::match);
+    case Mode::match: return copy_match();
+    case Mode::literal: return put_literal();
+    case Mode::check: return read_check();
+    case Mode::dictionary:
+    case Mode::done:
+    case Mode::bad: return false;
+    }
+    return false;
+}
+
 Inflater::Step Inflater::inflate(std::span<const std::uint8_t> input, std::span<std::uint8_t> output)
 {
     next_ = input.data();
@@ -188,316 +531,20 @@ Inflater::Step Inflater::inflate(std::span<const std::uint8_t> input, std::span<
     out_ = output.data();
     left_ = output.size();
     written_ = 0;
-    Result result = Result::more;
-    bool going = true;
-    while (going) {
-        switch (mode_) {
-        case Mode::header: {
-            if (!need(16)) {
-                going = false;
-                break;
-            }
-            const unsigned check = peek(8) << 8 | static_cast<unsigned>(hold_ >> 8);
-            if (check % 31 != 0) {
-                fail("incorrect header check");
-                break;
-            }
-            if (peek(4) != 8) {
-                fail("unknown compression method");
-                break;
-            }
-            drop(4);
-            const unsigned window_bits = peek(4) + 8;
-            if (window_bits > 15) {
-                fail("invalid window size");
-                break;
-            }
-            window_size_ = 1U << window_bits;
-            adler_a_ = 1;
-            adler_b_ = 0;
-            mode_ = (hold_ & 0x200) != 0 ? Mode::dictionary_id : Mode::block_type;
-            hold_ = 0;
-            bits_ = 0;
-            break;
-        }
-        case Mode::dictionary_id:
-            if (!need(32)) {
-                going = false;
-                break;
-            }
-            hold_ = 0;
-            bits_ = 0;
-            mode_ = Mode::dictionary;
-            break;
-        case Mode::dictionary:
-            // A PNG stream has no preset dictionary to give: zlib asks for
-            // one, which libpng takes as damage.
-            message_ = "missing LZ dictionary";
-            return {Result::failed, static_cast<std::size_t>(next_ - input.data()), 0};
-        case Mode::block_type:
-            if (last_block_) {
-                drop(bits_ & 7);
-                mode_ = Mode::check;
-                break;
-            }
-            if (!need(3)) {
-                going = false;
-                break;
-            }
-            last_block_ = peek(1) != 0;
-            drop(1);
-            switch (peek(2)) {
-            case 0: mode_ = Mode::stored_lengths; break;
-            case 1:
-                build_fixed(length_codes_, distance_codes_);
-                mode_ = Mode::length_code;
-                break;
-            case 2: mode_ = Mode::table_sizes; break;
-            default: fail("invalid block type");
-            }
-            drop(2);
-            break;
-        case Mode::stored_lengths:
-            drop(bits_ & 7);
-            if (!need(32)) {
-                going = false;
-                break;
-            }
-            if ((hold_ & 0xFFFF) != ((hold_ >> 16) ^ 0xFFFF)) {
-                fail("invalid stored block lengths");
-                break;
-            }
-            length_ = static_cast<std::uint32_t>(hold_ & 0xFFFF);
-            hold_ = 0;
-            bits_ = 0;
-            mode_ = Mode::stored_copy;
-            break;
-        case Mode::stored_copy: {
-            if (length_ == 0) {
-                mode_ = Mode::block_type;
-                break;
-            }
-            const std::size_t copy = std::min({std::size_t{length_}, static_cast<std::size_t>(end_ - next_), left_});
-            if (copy == 0) {
-                going = false;
-                break;
-            }
-            for (std::size_t i = 0; i < copy; ++i) {
-                put(*next_++);
-            }
-            length_ -= static_cast<std::uint32_t>(copy);
-            break;
-        }
-        case Mode::table_sizes:
-            if (!need(14)) {
-                going = false;
-                break;
-            }
-            literal_count_ = peek(5) + 257;
-            drop(5);
-            distance_count_ = peek(5) + 1;
-            drop(5);
-            code_count_ = peek(4) + 4;
-            drop(4);
-            if (literal_count_ > 286 || distance_count_ > 30) {
-                fail("too many length or distance symbols");
-                break;
-            }
-            lengths_have_ = 0;
-            mode_ = Mode::code_length_lengths;
-            break;
-        case Mode::code_length_lengths:
-            while (lengths_have_ < code_count_ && need(3)) {
-                lengths_[CODE_LENGTH_ORDER[lengths_have_++]] = static_cast<std::uint8_t>(peek(3));
-                drop(3);
-            }
-            if (lengths_have_ < code_count_) {
-                going = false;
-                break;
-            }
-            while (lengths_have_ < 19) {
-                lengths_[CODE_LENGTH_ORDER[lengths_have_++]] = 0;
-            }
-            if (!build(length_codes_, lengths_.data(), 19, true)) {
-                fail("invalid code lengths set");
-                break;
-            }
-            lengths_have_ = 0;
-            mode_ = Mode::code_lengths;
-            break;
-        case Mode::code_lengths: {
-            const unsigned total = literal_count_ + distance_count_;
-            while (mode_ == Mode::code_lengths && lengths_have_ < total) {
-                unsigned symbol = 0;
-                unsigned length = 0;
-                if (!decode(length_codes_, symbol, length)) {
-                    going = false;
-                    break;
-                }
-                if (symbol == INVALID_SYMBOL) {
-                    symbol = 0;  // a code of no codes reads as length 0, 1 bit, as zlib's table does
-                }
-                if (symbol < 16) {
-                    drop(length);
-                    lengths_[lengths_have_++] = static_cast<std::uint8_t>(symbol);
-                    continue;
-                }
-                const unsigned extra = symbol == 16 ? 2 : symbol == 17 ? 3 : 7;
-                if (!need(length + extra)) {
-                    going = false;
-                    break;
-                }
-                drop(length);
-                std::uint8_t value = 0;
-                if (symbol == 16) {
-                    if (lengths_have_ == 0) {
-                        fail("invalid bit length repeat");
-                        break;
-                    }
-                    value = lengths_[lengths_have_ - 1];
-                }
-                const unsigned repeat = (symbol == 16 ? 3 : symbol == 17 ? 3 : 11) + peek(extra);
-                drop(extra);
-                if (lengths_have_ + repeat > total) {
-                    fail("invalid bit length repeat");
-                    break;
-                }
-                for (unsigned i = 0; i < repeat; ++i) {
-                    lengths_[lengths_have_++] = value;
-                }
-            }
-            if (!going || mode_ != Mode::code_lengths) {
-                break;
-            }
-            if (lengths_[256] == 0) {
-                fail("invalid code -- missing end-of-block");
-                break;
-            }
-            if (!build(length_codes_, lengths_.data(), literal_count_, false)) {
-                fail("invalid literal/lengths set");
-                break;
-            }
-            if (!build(distance_codes_, lengths_.data() + literal_count_, distance_count_, false)) {
-                fail("invalid distances set");
-                break;
-            }
-            mode_ = Mode::length_code;
-            break;
-        }
-        case Mode::length_code: {
-            unsigned symbol = 0;
-            unsigned length = 0;
-            if (!decode(length_codes_, symbol, length)) {
-                going = false;
-                break;
-            }
-            drop(length);
-            if (symbol < 256) {
-                length_ = symbol;
-                mode_ = Mode::literal;
-            } else if (symbol == 256) {
-                mode_ = Mode::block_type;
-            } else if (symbol == INVALID_SYMBOL || symbol > 285) {
-                fail("invalid literal/length code");
-            } else {
-                length_ = LENGTH_BASE[symbol - 257];
-                extra_ = LENGTH_EXTRA[symbol - 257];
-                mode_ = Mode::length_extra;
-            }
-            break;
-        }
-        case Mode::length_extra:
-            if (!need(extra_)) {
-                going = false;
-                break;
-            }
-            length_ += peek(extra_);
-            drop(extra_);
-            mode_ = Mode::distance_code;
-            break;
-        case Mode::distance_code: {
-            unsigned symbol = 0;
-            unsigned length = 0;
-            if (!decode(distance_codes_, symbol, length)) {
-                going = false;
-                break;
-            }
-            drop(length);
-            if (symbol >= DISTANCE_BASE.size()) {
-                fail("invalid distance code");
-                break;
-            }
-            distance_ = DISTANCE_BASE[symbol];
-            extra_ = DISTANCE_EXTRA[symbol];
-            mode_ = Mode::distance_extra;
-            break;
-        }
-        case Mode::distance_extra:
-            if (!need(extra_)) {
-                going = false;
-                break;
-            }
-            distance_ += peek(extra_);
-            drop(extra_);
-            mode_ = Mode::match;
-            break;
-        case Mode::match: {
-            if (left_ == 0) {
-                going = false;
-                break;
-            }
-            // zlib reaches back over what this call wrote and then the window
-            // it kept from earlier calls, no further.
-            if (distance_ > written_ && distance_ - written_ > window_filled_) {
-                fail("invalid distance too far back");
-                break;
-            }
-            const std::size_t copy = std::min(std::size_t{length_}, left_);
-            for (std::size_t i = 0; i < copy; ++i) {
-                put(history_[(history_at_ - distance_) & (HISTORY_SIZE - 1)]);
-            }
-            length_ -= static_cast<std::uint32_t>(copy);
-            if (length_ == 0) {
-                mode_ = Mode::length_code;
-            }
-            break;
-        }
-        case Mode::literal:
-            if (left_ == 0) {
-                going = false;
-                break;
-            }
-            put(static_cast<std::uint8_t>(length_));
-            mode_ = Mode::length_code;
-            break;
-        case Mode::check: {
-            if (!need(32)) {
-                going = false;
-                break;
-            }
-            const auto stored = static_cast<std::uint32_t>(hold_);
-            const std::uint32_t expected = (stored >> 24) | ((stored >> 8) & 0xFF00) | ((stored << 8) & 0xFF0000) |
-                                           (stored << 24);
-            hold_ = 0;
-            bits_ = 0;
-            if (expected != (adler_b_ << 16 | adler_a_)) {
-                fail("incorrect data check");
-                break;
-            }
-            mode_ = Mode::done;
-            break;
-        }
-        case Mode::done:
-            result = Result::stream_end;
-            going = false;
-            break;
-        case Mode::bad:
-            result = Result::failed;
-            going = false;
-            break;
-        }
+    while (step()) {
     }
     const auto consumed = static_cast<std::size_t>(next_ - input.data());
+    Result result = Result::more;
+    if (mode_ == Mode::done) {
+        result = Result::stream_end;
+    } else if (mode_ == Mode::bad) {
+        result = Result::failed;
+    } else if (mode_ == Mode::dictionary) {
+        // A PNG stream has no preset dictionary to give: zlib asks for one,
+        // which libpng takes as damage.
+        message_ = "missing LZ dictionary";
+        return {Result::failed, consumed, 0};
+    }
     window_filled_ = static_cast<std::uint32_t>(std::min<std::size_t>(window_filled_ + written_, window_size_));
     if (result == Result::more && consumed == 0 && written_ == 0) {
         // zlib's Z_BUF_ERROR, no progress possible, which libpng names so.
@@ -508,3 +555,5 @@ Inflater::Step Inflater::inflate(std::span<const std::uint8_t> input, std::span<
 }
 
 }  // namespace pixfold
+
+// NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)

@@ -66,6 +66,22 @@ private:
     bool decode(const HuffmanCode& code, unsigned& symbol, unsigned& length);
     void fail(const char* message);
     void put(std::uint8_t byte);
+    bool step();
+    bool read_header();
+    bool read_dictionary_id();
+    bool read_block_type();
+    bool read_stored_lengths();
+    bool copy_stored();
+    bool read_table_sizes();
+    bool read_code_length_lengths();
+    bool read_code_lengths();
+    bool read_repeat(unsigned symbol, unsigned length, unsigned total);
+    bool read_length_code();
+    bool read_distance_code();
+    bool read_extra(std::uint32_t& value, Mode next);
+    bool copy_match();
+    bool put_literal();
+    bool read_check();
 
     static constexpr unsigned INVALID_SYMBOL = 0xFFFF;
     static constexpr std::size_t HISTORY_SIZE = 32768;

@@ -2,6 +2,9 @@
 
 #include <array>
 
+// Table indices are bytes; digits are nibbles.
+// NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index)
+
 namespace pixfold {
 
 namespace {
@@ -73,3 +76,5 @@ bool is_valid_header(std::uint32_t width, std::uint32_t height, unsigned bit_dep
 }
 
 }  // namespace pixfold
+
+// NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)

@@ -4,10 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace pixfold {
 
-constexpr std::uint32_t chunk_type(const char (&name)[5])
+constexpr std::uint32_t chunk_type(std::string_view name)
 {
     return std::uint32_t{static_cast<unsigned char>(name[0])} << 24 |
            std::uint32_t{static_cast<unsigned char>(name[1])} << 16 |

@@ -12,6 +12,9 @@
 #include "png_chunks.hpp"
 #include "png_rows.hpp"
 
+// The palette and the alphas are indexed by counts checked against their size.
+// NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index)
+
 namespace pixfold {
 
 namespace {
@@ -109,18 +112,16 @@ bool PngDecoder::read_ihdr()
     if (!finish_chunk()) {
         return false;
     }
-    const std::uint32_t width = big_endian_32(data);
-    const std::uint32_t height = big_endian_32(data + 4);
-    if (width > 0x7FFFFFFF || height > 0x7FFFFFFF) {
+    width_ = big_endian_32(data);
+    height_ = big_endian_32(data + 4);
+    if (width_ > 0x7FFFFFFF || height_ > 0x7FFFFFFF) {
         return damaged("PNG unsigned integer out of range");
     }
-    width_ = width;
-    height_ = height;
     bit_depth_ = data[8];
     colour_type_ = data[9];
     interlaced_ = data[12] == 1;
     channels_ = static_cast<std::uint8_t>(colour_type_ == 2 ? 3 : colour_type_ == 4 ? 2 : colour_type_ == 6 ? 4 : 1);
-    if (!is_valid_header(width, height, bit_depth_, colour_type_, data[10], data[11], data[12])) {
+    if (!is_valid_header(width_, height_, bit_depth_, colour_type_, data[10], data[11], data[12])) {
         return damaged("Invalid IHDR data");
     }
     return true;
@@ -147,17 +148,17 @@ bool PngDecoder::read_plte()
     }
     const unsigned most = colour_type_ == 3 ? 1U << bit_depth_ : 256;
     const unsigned count = std::min(length / 3, most);
-    if (!take(3 * count)) {
+    if (!take(std::size_t{3} * count)) {
         return false;
     }
     const std::uint8_t* data = taken_;
-    if (!skip(length - 3 * count) || !finish_chunk()) {
+    if (!skip(length - std::size_t{3} * count) || !finish_chunk()) {
         return false;
     }
     if (count == 0) {
         return damaged("Invalid palette");
     }
-    std::copy(data, data + 3 * count, palette_.begin());
+    std::copy(data, data + std::size_t{3} * count, palette_.begin());
     palette_size_ = count;
     // A tRNS before the palette it belongs to is cancelled, as libpng does.
     transparent_count_ = 0;
@@ -195,12 +196,43 @@ bool PngDecoder::read_trns()
         std::copy(data, data + length, alphas_.begin());
         transparent_count_ = length;
     } else {
-        for (unsigned channel = 0; channel < length / 2; ++channel) {
+        for (std::size_t channel = 0; channel < length / 2; ++channel) {
             transparent_[channel] = static_cast<std::uint16_t>(data[2 * channel] << 8 | data[2 * channel + 1]);
         }
         transparent_count_ = 1;
     }
     return true;
+}
+
+// The chunk whose header was just read, as png_read_info takes it; false at
+// the first IDAT, or where the file is refused.
+bool PngDecoder::read_chunk_before_image_data()
+{
+    const std::uint32_t length = image_data_left_;
+    if (chunk_name_ == CHUNK_IDAT) {
+        if (!have_header_) {
+            return chunk_damaged("Missing IHDR before IDAT");
+        }
+        if (colour_type_ == 3 && !have_palette_) {
+            return chunk_damaged("Missing PLTE before IDAT");
+        }
+        return false;
+    }
+    if (chunk_name_ == CHUNK_IHDR) {
+        return read_ihdr();
+    }
+    if (chunk_name_ == CHUNK_IEND) {
+        return chunk_damaged("out of place");
+    }
+    if (chunk_name_ == CHUNK_PLTE) {
+        return read_plte();
+    }
+    if (chunk_name_ == CHUNK_TRNS) {
+        return read_trns();
+    }
+    // Any other chunk is passed over; a critical one cannot be.
+    animated_ = animated_ || chunk_name_ == CHUNK_ACTL;
+    return skip(length) && finish_chunk() && (!is_critical(chunk_name_) || chunk_damaged("unhandled critical chunk"));
 }
 
 PngDecodeStatus PngDecoder::read_header(std::span<const std::uint8_t> file)
@@ -230,46 +262,38 @@ PngDecodeStatus PngDecoder::read_header(std::span<const std::uint8_t> file)
         status_ = PngDecodeStatus::not_png;
         return status_;
     }
-    for (;;) {
-        if (!read_chunk_header()) {
-            return status_;
-        }
-        const std::uint32_t length = image_data_left_;
-        bool read = true;
-        if (chunk_name_ == CHUNK_IDAT) {
-            if (!have_header_) {
-                chunk_damaged("Missing IHDR before IDAT");
-                return status_;
-            }
-            if (colour_type_ == 3 && !have_palette_) {
-                chunk_damaged("Missing PLTE before IDAT");
-                return status_;
-            }
-            break;
-        }
-        if (chunk_name_ == CHUNK_IHDR) {
-            read = read_ihdr();
-        } else if (chunk_name_ == CHUNK_IEND) {
-            read = chunk_damaged("out of place");
-        } else if (chunk_name_ == CHUNK_PLTE) {
-            read = read_plte();
-        } else if (chunk_name_ == CHUNK_TRNS) {
-            read = read_trns();
-        } else {
-            // Any other chunk is passed over; a critical one cannot be.
-            animated_ = animated_ || chunk_name_ == CHUNK_ACTL;
-            read = skip(length) && finish_chunk() &&
-                   (!is_critical(chunk_name_) || chunk_damaged("unhandled critical chunk"));
-        }
-        if (!read) {
-            return status_;
-        }
+    while (status_ == PngDecodeStatus::ok && read_chunk_header() && read_chunk_before_image_data()) {
+    }
+    if (status_ != PngDecodeStatus::ok) {
+        return status_;
     }
     if (width_ > MAX_PICTURE_SIDE || height_ > MAX_PICTURE_SIDE ||
         std::uint64_t{width_} * height_ > MAX_PICTURE_PIXELS) {
         status_ = PngDecodeStatus::too_large;
     }
     return status_;
+}
+
+// The next piece of image data, from the next IDAT chunk where this one is
+// done: libpng reads at most 8192 bytes at a time.
+bool PngDecoder::read_image_piece()
+{
+    while (image_data_left_ == 0) {
+        if (!finish_chunk() || !read_chunk_header()) {
+            return false;
+        }
+        if (chunk_name_ != CHUNK_IDAT) {
+            return damaged("Not enough image data");
+        }
+    }
+    const std::size_t piece = std::min<std::size_t>(IMAGE_DATA_PIECE, image_data_left_);
+    if (!take(piece)) {
+        return false;
+    }
+    input_ = taken_;
+    input_left_ = piece;
+    image_data_left_ -= static_cast<std::uint32_t>(piece);
+    return true;
 }
 
 // Fills `size` bytes of `output` from the image data, or with no output,
@@ -279,22 +303,8 @@ bool PngDecoder::read_image_data(std::uint8_t* output, std::size_t size)
 {
     std::size_t spilled = 0;
     do {
-        if (input_left_ == 0) {
-            while (image_data_left_ == 0) {
-                if (!finish_chunk() || !read_chunk_header()) {
-                    return false;
-                }
-                if (chunk_name_ != CHUNK_IDAT) {
-                    return damaged("Not enough image data");
-                }
-            }
-            const std::size_t piece = std::min<std::size_t>(IMAGE_DATA_PIECE, image_data_left_);
-            if (!take(piece)) {
-                return false;
-            }
-            input_ = taken_;
-            input_left_ = piece;
-            image_data_left_ -= static_cast<std::uint32_t>(piece);
+        if (input_left_ == 0 && !read_image_piece()) {
+            return false;
         }
         // libpng looks at the stream's window size itself before zlib does.
         if (!stream_started_) {
@@ -342,7 +352,7 @@ bool PngDecoder::read_row(std::uint32_t pass, std::uint32_t y, std::span<std::ui
     const unsigned pixel_bytes = (std::uint32_t{channels_} * bit_depth_ + 7) / 8;
     unfilter(row_[0], row_.data() + 1, previous_row_.data() + 1, bytes, pixel_bytes);
     std::copy(row_.begin(), row_.begin() + static_cast<std::ptrdiff_t>(bytes + 1), previous_row_.begin());
-    std::uint8_t* pixel = rgba.data() + 4 * (std::size_t{width_} * y + p.x_start);
+    std::uint8_t* pixel = rgba.data() + 4 * (static_cast<std::size_t>(width_) * y + p.x_start);
     expand(row_.data() + 1, count, pixel, 4 * std::size_t{p.x_step});
     return true;
 }
@@ -381,3 +391,5 @@ PngDecodeStatus PngDecoder::read_pixels(std::span<std::uint8_t> rgba)
 }
 
 }  // namespace pixfold
+
+// NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)

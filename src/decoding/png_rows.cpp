@@ -1,5 +1,8 @@
 #include "png_rows.hpp"
 
+// Palette and scale indices are samples, each below its table's size.
+// NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index)
+
 namespace pixfold {
 
 namespace {
@@ -41,84 +44,93 @@ void unfilter(unsigned filter, std::uint8_t* row, const std::uint8_t* previous, 
     }
 }
 
+namespace {
+
+struct Rgba {
+    unsigned red, green, blue, alpha;
+};
+
+unsigned channels_of(unsigned colour_type)
+{
+    return colour_type == 2 ? 3 : colour_type == 4 ? 2 : colour_type == 6 ? 4 : 1;
+}
+
+// A palette entry: black beyond the palette, opaque beyond tRNS's alphas.
+Rgba palette_entry(const SampleRules& rules, unsigned index)
+{
+    const std::uint8_t* entry = rules.palette + 3 * static_cast<std::size_t>(index);
+    return {entry[0], entry[1], entry[2], index < rules.transparent_count ? rules.alphas[index] : 255U};
+}
+
+// Pixel `i` of a row of 1, 2 or 4-bit samples: a palette index or a grey,
+// made transparent where it is tRNS's grey cut to the bit depth.
+Rgba small_sample(const SampleRules& rules, const std::uint8_t* row, std::uint32_t i)
+{
+    const unsigned depth = rules.bit_depth;
+    const std::size_t bit = std::size_t{i} * depth;
+    const unsigned sample = (row[bit / 8] >> (8 - depth - bit % 8)) & ((1U << depth) - 1);
+    if (rules.colour_type == 3) {
+        return palette_entry(rules, sample);
+    }
+    const unsigned grey = sample * SCALE[depth];
+    const bool transparent = rules.transparent_count != 0 && sample == (rules.transparent[0] & ((1U << depth) - 1));
+    return {grey, grey, grey, transparent ? 0U : 255U};
+}
+
+// A pixel of 8-bit samples `s`; tRNS's samples are cut to 8 bits.
+Rgba byte_samples(const SampleRules& rules, const std::uint8_t* s)
+{
+    const bool keyed = rules.transparent_count != 0;
+    const std::uint16_t* key = rules.transparent;
+    switch (rules.colour_type) {
+    case 3: return palette_entry(rules, s[0]);
+    case 0: return {s[0], s[0], s[0], keyed && s[0] == (key[0] & 0xFFU) ? 0U : 255U};
+    case 4: return {s[0], s[0], s[0], s[1]};
+    case 2: {
+        const bool transparent =
+            keyed && s[0] == (key[0] & 0xFFU) && s[1] == (key[1] & 0xFFU) && s[2] == (key[2] & 0xFFU);
+        return {s[0], s[1], s[2], transparent ? 0U : 255U};
+    }
+    default: return {s[0], s[1], s[2], s[3]};
+    }
+}
+
+// A pixel of 16-bit samples `s`: their high bytes, transparent where all 16
+// bits are tRNS's.
+Rgba wide_samples(const SampleRules& rules, const std::uint8_t* s)
+{
+    const auto wide = [s](std::size_t c) { return static_cast<unsigned>(s[2 * c] << 8 | s[2 * c + 1]); };
+    const bool keyed = rules.transparent_count != 0;
+    const std::uint16_t* key = rules.transparent;
+    switch (rules.colour_type) {
+    case 0: return {s[0], s[0], s[0], keyed && wide(0) == key[0] ? 0U : 255U};
+    case 4: return {s[0], s[0], s[0], s[2]};
+    case 2: {
+        const bool transparent = keyed && wide(0) == key[0] && wide(1) == key[1] && wide(2) == key[2];
+        return {s[0], s[2], s[4], transparent ? 0U : 255U};
+    }
+    default: return {s[0], s[2], s[4], s[6]};
+    }
+}
+
+}  // namespace
+
 void expand_pixels(const SampleRules& rules, const std::uint8_t* row, std::uint32_t count, std::uint8_t* pixel,
                    std::size_t step)
 {
-    const unsigned depth = rules.bit_depth;
-    const bool keyed = rules.transparent_count != 0;
+    const std::size_t pixel_bytes = (rules.bit_depth / 8) * std::size_t{channels_of(rules.colour_type)};
     for (std::uint32_t i = 0; i < count; ++i, pixel += step) {
-        unsigned red = 0;
-        unsigned green = 0;
-        unsigned blue = 0;
-        unsigned alpha = 255;
-        if (depth < 8) {
-            const std::size_t bit = std::size_t{i} * depth;
-            const unsigned sample = (row[bit / 8] >> (8 - depth - bit % 8)) & ((1U << depth) - 1);
-            if (rules.colour_type == 3) {
-                red = rules.palette[3 * sample];
-                green = rules.palette[3 * sample + 1];
-                blue = rules.palette[3 * sample + 2];
-                alpha = sample < rules.transparent_count ? rules.alphas[sample] : 255;
-            } else {
-                red = green = blue = sample * SCALE[depth];
-                // libpng compares with the chunk's grey cut to the bit depth.
-                if (keyed && sample == (rules.transparent[0] & ((1U << depth) - 1))) {
-                    alpha = 0;
-                }
-            }
-        } else if (depth == 8) {
-            const std::uint8_t* s = row + std::size_t{i} * (rules.colour_type == 2 ? 3 : rules.colour_type == 4 ? 2
-                                                           : rules.colour_type == 6 ? 4 : 1);
-            switch (rules.colour_type) {
-            case 3:
-                red = rules.palette[3 * s[0]];
-                green = rules.palette[3 * s[0] + 1];
-                blue = rules.palette[3 * s[0] + 2];
-                alpha = s[0] < rules.transparent_count ? rules.alphas[s[0]] : 255;
-                break;
-            case 0:
-                red = green = blue = s[0];
-                if (keyed && s[0] == (rules.transparent[0] & 0xFF)) {
-                    alpha = 0;
-                }
-                break;
-            case 4: red = green = blue = s[0], alpha = s[1]; break;
-            case 2:
-                red = s[0], green = s[1], blue = s[2];
-                if (keyed && red == (rules.transparent[0] & 0xFFU) && green == (rules.transparent[1] & 0xFFU) &&
-                    blue == (rules.transparent[2] & 0xFFU)) {
-                    alpha = 0;
-                }
-                break;
-            default: red = s[0], green = s[1], blue = s[2], alpha = s[3];
-            }
-        } else {
-            const unsigned channels = rules.colour_type == 2 ? 3 : rules.colour_type == 4 ? 2 : rules.colour_type == 6 ? 4 : 1;
-            const std::uint8_t* s = row + 2 * std::size_t{i} * channels;
-            const auto wide = [s](unsigned c) { return static_cast<unsigned>(s[2 * c] << 8 | s[2 * c + 1]); };
-            switch (rules.colour_type) {
-            case 0:
-                red = green = blue = s[0];
-                if (keyed && wide(0) == rules.transparent[0]) {
-                    alpha = 0;
-                }
-                break;
-            case 4: red = green = blue = s[0], alpha = s[2]; break;
-            case 2:
-                red = s[0], green = s[2], blue = s[4];
-                if (keyed && wide(0) == rules.transparent[0] && wide(1) == rules.transparent[1] &&
-                    wide(2) == rules.transparent[2]) {
-                    alpha = 0;
-                }
-                break;
-            default: red = s[0], green = s[2], blue = s[4], alpha = s[6];
-            }
-        }
-        pixel[0] = static_cast<std::uint8_t>(red);
-        pixel[1] = static_cast<std::uint8_t>(green);
-        pixel[2] = static_cast<std::uint8_t>(blue);
-        pixel[3] = static_cast<std::uint8_t>(alpha);
+        const std::uint8_t* samples = row + pixel_bytes * i;
+        const Rgba rgba = rules.bit_depth < 8    ? small_sample(rules, row, i)
+                          : rules.bit_depth == 8 ? byte_samples(rules, samples)
+                                                 : wide_samples(rules, samples);
+        pixel[0] = static_cast<std::uint8_t>(rgba.red);
+        pixel[1] = static_cast<std::uint8_t>(rgba.green);
+        pixel[2] = static_cast<std::uint8_t>(rgba.blue);
+        pixel[3] = static_cast<std::uint8_t>(rgba.alpha);
     }
 }
 
 }  // namespace pixfold
+
+// NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)

@@ -68,15 +68,17 @@ public:
     [[nodiscard]] const char* detail() const { return detail_.data(); }
 
 private:
-    static constexpr std::size_t MAX_ROW_BYTES = 8 * std::size_t{MAX_PICTURE_SIDE} + 1;
+    static constexpr std::size_t MAX_ROW_BYTES = std::size_t{8} * MAX_PICTURE_SIDE + 1;
 
     bool read_chunk_header();
     bool take(std::size_t count);
     bool skip(std::size_t count);
     bool finish_chunk();
+    bool read_chunk_before_image_data();
     bool read_ihdr();
     bool read_plte();
     bool read_trns();
+    bool read_image_piece();
     bool read_image_data(std::uint8_t* output, std::size_t size);
     bool read_row(std::uint32_t pass, std::uint32_t y, std::span<std::uint8_t> rgba);
     void expand(const std::uint8_t* samples, std::uint32_t count, std::uint8_t* pixel, std::size_t step) const;
@@ -107,7 +109,7 @@ private:
     bool animated_ = false;
 
     // PLTE and tRNS as libpng keeps them.
-    std::array<std::uint8_t, 3 * 256> palette_{};
+    std::array<std::uint8_t, std::size_t{3} * 256> palette_{};
     unsigned palette_size_ = 0;
     bool transparency_given_ = false;  // a tRNS was taken, even if PLTE cancelled it since
     unsigned transparent_count_ = 0;   // palette alphas, or 1 for a transparent colour
