@@ -181,13 +181,21 @@ void Inflater::put(std::uint8_t byte)
     ++written_;
     history_[history_at_] = byte;
     history_at_ = (history_at_ + 1) & (HISTORY_SIZE - 1);
-    adler_a_ += byte;
-    if (adler_a_ >= ADLER_MODULUS) {
-        adler_a_ -= ADLER_MODULUS;
-    }
-    adler_b_ += adler_a_;
-    if (adler_b_ >= ADLER_MODULUS) {
-        adler_b_ -= ADLER_MODULUS;
+}
+
+// Adds the output written since the last time to the Adler-32, in runs
+// short enough that the sums cannot overflow before they are reduced.
+void Inflater::sum_output()
+{
+    constexpr std::size_t MOST_BEFORE_REDUCING = 5552;
+    while (summed_ != out_) {
+        const std::size_t run = std::min<std::size_t>(MOST_BEFORE_REDUCING, static_cast<std::size_t>(out_ - summed_));
+        for (std::size_t i = 0; i < run; ++i) {
+            adler_a_ += *summed_++;
+            adler_b_ += adler_a_;
+        }
+        adler_a_ %= ADLER_MODULUS;
+        adler_b_ %= ADLER_MODULUS;
     }
 }
 
@@ -398,25 +406,33 @@ bool Inflater::read_code_lengths()
 
 bool Inflater::read_length_code()
 {
-    unsigned symbol = 0;
-    unsigned length = 0;
-    if (!decode(length_codes_, symbol, length)) {
-        return false;
+    // Literals are written as they come, while there is room, without a
+    // step each: zlib's stops are the same.
+    for (;;) {
+        unsigned symbol = 0;
+        unsigned length = 0;
+        if (!decode(length_codes_, symbol, length)) {
+            return false;
+        }
+        drop(length);
+        if (symbol < 256 && left_ != 0) {
+            put(static_cast<std::uint8_t>(symbol));
+            continue;
+        }
+        if (symbol < 256) {
+            length_ = symbol;
+            mode_ = Mode::literal;
+        } else if (symbol == 256) {
+            mode_ = Mode::block_type;
+        } else if (symbol > 285) {  // 286, 287 or no code at all
+            fail("invalid literal/length code");
+        } else {
+            length_ = LENGTH_BASE[symbol - 257];
+            extra_ = LENGTH_EXTRA[symbol - 257];
+            mode_ = Mode::length_extra;
+        }
+        return true;
     }
-    drop(length);
-    if (symbol < 256) {
-        length_ = symbol;
-        mode_ = Mode::literal;
-    } else if (symbol == 256) {
-        mode_ = Mode::block_type;
-    } else if (symbol > 285) {  // 286, 287 or no code at all
-        fail("invalid literal/length code");
-    } else {
-        length_ = LENGTH_BASE[symbol - 257];
-        extra_ = LENGTH_EXTRA[symbol - 257];
-        mode_ = Mode::length_extra;
-    }
-    return true;
 }
 
 bool Inflater::read_distance_code()
@@ -486,6 +502,7 @@ bool Inflater::read_check()
     if (!need(32)) {
         return false;
     }
+    sum_output();
     const auto stored = static_cast<std::uint32_t>(hold_);
     const std::uint32_t expected =
         (stored >> 24) | ((stored >> 8) & 0xFF00) | ((stored << 8) & 0xFF0000) | (stored << 24);
@@ -529,10 +546,12 @@ Inflater::Step Inflater::inflate(std::span<const std::uint8_t> input, std::span<
     next_ = input.data();
     end_ = input.data() + input.size();
     out_ = output.data();
+    summed_ = out_;
     left_ = output.size();
     written_ = 0;
     while (step()) {
     }
+    sum_output();
     const auto consumed = static_cast<std::size_t>(next_ - input.data());
     Result result = Result::more;
     if (mode_ == Mode::done) {

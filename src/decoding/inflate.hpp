@@ -66,6 +66,7 @@ private:
     bool decode(const HuffmanCode& code, unsigned& symbol, unsigned& length);
     void fail(const char* message);
     void put(std::uint8_t byte);
+    void sum_output();
     bool step();
     bool read_header();
     bool read_dictionary_id();
@@ -92,6 +93,7 @@ private:
     const std::uint8_t* next_ = nullptr;
     const std::uint8_t* end_ = nullptr;
     std::uint8_t* out_ = nullptr;
+    const std::uint8_t* summed_ = nullptr;  // the first output byte not yet in the Adler-32
     std::size_t left_ = 0;
     std::size_t written_ = 0;  // in this call
     std::uint64_t hold_ = 0;

@@ -28,19 +28,36 @@ constexpr std::array<unsigned, 17> SCALE = {0, 255, 85, 0, 17, 0, 0, 0, 1};
 void unfilter(unsigned filter, std::uint8_t* row, const std::uint8_t* previous, std::size_t size,
               unsigned pixel_bytes)
 {
-    for (std::size_t i = 0; i < size; ++i) {
-        const unsigned left = i >= pixel_bytes ? row[i - pixel_bytes] : 0;
-        const unsigned up = previous[i];
-        const unsigned up_left = i >= pixel_bytes ? previous[i - pixel_bytes] : 0;
-        unsigned predicted = 0;
-        switch (filter) {
-        case 1: predicted = left; break;
-        case 2: predicted = up; break;
-        case 3: predicted = (left + up) / 2; break;
-        case 4: predicted = paeth(left, up, up_left); break;
-        default: return;
+    const std::size_t first = pixel_bytes < size ? pixel_bytes : size;
+    switch (filter) {
+    case 1:
+        for (std::size_t i = first; i < size; ++i) {
+            row[i] = static_cast<std::uint8_t>(row[i] + row[i - pixel_bytes]);
         }
-        row[i] = static_cast<std::uint8_t>(row[i] + predicted);
+        break;
+    case 2:
+        for (std::size_t i = 0; i < size; ++i) {
+            row[i] = static_cast<std::uint8_t>(row[i] + previous[i]);
+        }
+        break;
+    case 3:
+        for (std::size_t i = 0; i < first; ++i) {
+            row[i] = static_cast<std::uint8_t>(row[i] + previous[i] / 2);
+        }
+        for (std::size_t i = first; i < size; ++i) {
+            row[i] = static_cast<std::uint8_t>(row[i] + (row[i - pixel_bytes] + previous[i]) / 2);
+        }
+        break;
+    case 4:
+        for (std::size_t i = 0; i < first; ++i) {
+            row[i] = static_cast<std::uint8_t>(row[i] + previous[i]);  // left and up-left are 0: Paeth gives up
+        }
+        for (std::size_t i = first; i < size; ++i) {
+            row[i] = static_cast<std::uint8_t>(
+                row[i] + paeth(row[i - pixel_bytes], previous[i], previous[i - pixel_bytes]));
+        }
+        break;
+    default: break;
     }
 }
 
