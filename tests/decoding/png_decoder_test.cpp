@@ -164,7 +164,7 @@ std::vector<HandCase> hand_cases()
                                     "\0\x05"  // pass 6: (1,0)
                                     "\0\x06"  // (1,2)
                                     "\0\x07\x08\x09",  // pass 7: row 1
-                                    17)) + END,
+                                    15)) + END,
          PngDecodeStatus::ok, "", {1, 1, 1, 255, 5, 5, 5, 255, 2, 2, 2, 255, 7, 7, 7, 255, 8, 8, 8, 255,
                                    9, 9, 9, 255, 3, 3, 3, 255, 6, 6, 6, 255, 4, 4, 4, 255}},
         {"AncillaryChunkWithBadCrcPassedOver",
