@@ -9,18 +9,23 @@
 //   light(...)              second stage, grey_levels -> frame_buffer
 //   frame_of_bitmap()       bitmap_buffer (a BMP of pixfold's shape) -> frame_buffer
 //   bitmap_of_frame()       frame_buffer -> bitmap_buffer (the BMP pixunfold writes)
+//   png_file_buffer(bytes)  room for a PNG file, at the start of the heap
+//   decode_png(bytes)       that file -> png_pixels(), by pixprep's rules
 //
 // and asks the core's own bounds, so that it states and checks the ones the
 // commands do: source_block_size(), max_picture_side(), max_picture_pixels().
 //
 // Memory is one fixed block of static buffers and, after it, the picture
-// buffer, grown for the largest picture asked for and never shrunk. Pointers
-// into memory stay valid when it grows; views of it in JavaScript do not.
+// buffer, grown for the largest picture asked for and never shrunk; a PNG
+// file goes where the picture buffer starts, and its pixels after it, until
+// the page has copied them. Pointers into memory stay valid when it grows;
+// views of it in JavaScript do not.
 #include <cstddef>
 #include <cstdint>
 
 #include "pixfold/convert.hpp"
 #include "pixfold/layout.hpp"
+#include "pixfold/png_decoding.hpp"
 #include "pixfold/lit_picture.hpp"
 #include "pixfold/prepare.hpp"
 
@@ -40,15 +45,40 @@ constexpr std::uint64_t MAX_PICTURE_BYTES = 4 * MAX_PICTURE_PIXELS;
 // picture said to be in it; the others are PrepareStatus values.
 constexpr std::uint32_t PICTURE_NOT_IN_BUFFER = 255;
 
+// decode_png's status when the pixels do not fit in memory; the others are
+// PngDecodeStatus values.
+constexpr std::uint32_t PNG_OUT_OF_MEMORY = 5;
+
 GreyPicture grey;
+constinit PngDecoder png;
+unsigned char* png_pixels_at = nullptr;
 DisplayImage frame;
 SourceBlock bitmap;
 std::uint64_t picture_capacity = 0;
 
+unsigned char* aligned(std::uintptr_t at)
+{
+    return reinterpret_cast<unsigned char*>((at + 15) & ~std::uintptr_t{15});
+}
+
 unsigned char* picture_start()
 {
-    const auto base = reinterpret_cast<std::uintptr_t>(&__heap_base);
-    return reinterpret_cast<unsigned char*>((base + 15) & ~std::uintptr_t{15});
+    return aligned(reinterpret_cast<std::uintptr_t>(&__heap_base));
+}
+
+// Grows memory to hold `bytes` bytes from `start`; false when it cannot.
+bool have_room(const unsigned char* start, std::uint64_t bytes)
+{
+    const std::uint64_t end = reinterpret_cast<std::uintptr_t>(start) + bytes;
+    const std::uint64_t have = std::uint64_t{__builtin_wasm_memory_size(0)} * WASM_PAGE_SIZE;
+    if (end <= have) {
+        return true;
+    }
+    if (end > (std::uint64_t{1} << 32)) {
+        return false;
+    }
+    const std::uint64_t pages = (end - have + WASM_PAGE_SIZE - 1) / WASM_PAGE_SIZE;
+    return __builtin_wasm_memory_grow(0, static_cast<std::size_t>(pages)) != static_cast<std::size_t>(-1);
 }
 
 }  // namespace
@@ -60,13 +90,8 @@ PIXFOLD_EXPORT(picture_buffer) unsigned char* picture_buffer(std::uint32_t bytes
     if (bytes > MAX_PICTURE_BYTES) {
         return nullptr;
     }
-    const std::uint64_t end = reinterpret_cast<std::uintptr_t>(picture_start()) + std::uint64_t{bytes};
-    const std::uint64_t have = std::uint64_t{__builtin_wasm_memory_size(0)} * WASM_PAGE_SIZE;
-    if (end > have) {
-        const std::uint64_t pages = (end - have + WASM_PAGE_SIZE - 1) / WASM_PAGE_SIZE;
-        if (__builtin_wasm_memory_grow(0, static_cast<std::size_t>(pages)) == static_cast<std::size_t>(-1)) {
-            return nullptr;
-        }
+    if (!have_room(picture_start(), bytes)) {
+        return nullptr;
     }
     if (bytes > picture_capacity) {
         picture_capacity = bytes;
@@ -151,4 +176,56 @@ static_assert(MAX_PICTURE_PIXELS <= UINT32_MAX, "the page reads the bound as a 3
 PIXFOLD_EXPORT(max_picture_pixels) std::uint32_t max_picture_pixels()
 {
     return static_cast<std::uint32_t>(MAX_PICTURE_PIXELS);
+}
+
+// Makes room for a PNG file of `bytes` bytes and returns where it goes, or 0
+// when memory cannot grow.
+PIXFOLD_EXPORT(png_file_buffer) unsigned char* png_file_buffer(std::uint32_t bytes)
+{
+    return have_room(picture_start(), bytes) ? picture_start() : nullptr;
+}
+
+// Decodes the PNG file of `bytes` bytes in the file buffer as pixprep does;
+// returns a PngDecodeStatus, or PNG_OUT_OF_MEMORY. On ok its RGBA pixels are
+// at png_pixels(), png_width() x png_height() of them; too_large gives the
+// size too, damaged the reason at png_detail().
+PIXFOLD_EXPORT(decode_png) std::uint32_t decode_png(std::uint32_t bytes)
+{
+    const unsigned char* file = picture_start();
+    auto status = png.read_header({file, bytes});
+    if (status != PngDecodeStatus::ok) {
+        return static_cast<std::uint32_t>(status);
+    }
+    png_pixels_at = aligned(reinterpret_cast<std::uintptr_t>(file) + bytes);
+    const std::uint64_t size = 4 * std::uint64_t{png.width()} * png.height();
+    if (!have_room(png_pixels_at, size)) {
+        return PNG_OUT_OF_MEMORY;
+    }
+    status = png.read_pixels({png_pixels_at, static_cast<std::size_t>(size)});
+    return static_cast<std::uint32_t>(status);
+}
+
+PIXFOLD_EXPORT(png_pixels) unsigned char* png_pixels()
+{
+    return png_pixels_at;
+}
+
+PIXFOLD_EXPORT(png_width) std::uint32_t png_width()
+{
+    return png.width();
+}
+
+PIXFOLD_EXPORT(png_height) std::uint32_t png_height()
+{
+    return png.height();
+}
+
+PIXFOLD_EXPORT(png_animated) std::uint32_t png_animated()
+{
+    return png.animated() ? 1 : 0;
+}
+
+PIXFOLD_EXPORT(png_detail) const char* png_detail()
+{
+    return png.detail();
 }

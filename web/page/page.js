@@ -75,6 +75,28 @@ class Core {
     return { status: 0, greys };
   }
 
+  // A PNG file decoded in the module by pixprep's rules: its RGBA pixels,
+  // or an UnreadableFile in pixprep's words.
+  decodePng(bytes) {
+    const at = bytes.length <= MAX_PNG_FILE_SIZE ? this.x.png_file_buffer(bytes.length) : 0;
+    if (at === 0) throw new UnreadableFile(pngRefusal(bytes.length <= MAX_PNG_FILE_SIZE ? 5 : 6));
+    this.memory().set(bytes, at);
+    const status = this.x.decode_png(bytes.length);
+    const width = this.x.png_width();
+    const height = this.x.png_height();
+    if (status !== 0) throw new UnreadableFile(pngRefusal(status, width, height, this.text(this.x.png_detail())));
+    const pixels = this.memory().slice(this.x.png_pixels(), this.x.png_pixels() + 4 * width * height);
+    return { pixels, width, height, animated: this.x.png_animated() !== 0 };
+  }
+
+  // A NUL-terminated string in the module's memory.
+  text(at) {
+    const memory = this.memory();
+    let end = at;
+    while (memory[end] !== 0) ++end;
+    return String.fromCharCode(...memory.subarray(at, end));
+  }
+
   // Second stage, from a grey picture resample gave.
   light(grey, tone) {
     this.memory().set(grey, this.x.grey_levels());
@@ -84,6 +106,27 @@ class Core {
 }
 
 // ---- Files ---------------------------------------------------------------
+
+// PNG files are decoded by the module, by pixprep's rules, and told by their
+// signature, whatever their name or type says.
+const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
+const MAX_PNG_FILE_SIZE = 2 ** 30;
+
+function isPng(b) {
+  return b.length >= PNG_SIGNATURE.length && PNG_SIGNATURE.every((byte, i) => b[i] === byte);
+}
+
+// Why the module refused a PNG file, in pixprep's words; 5 is memory, 6 a
+// file too large to read.
+function pngRefusal(status, width, height, detail) {
+  switch (status) {
+    case 2: return 'truncated PNG file';
+    case 3: return `damaged PNG file: ${detail}`;
+    case 4: return tooLargeText(width, height);
+    case 6: return 'file too large: a PNG file the page reads holds at most 1 GiB';
+    default: return 'not enough memory for its pixels';
+  }
+}
 
 const u16 = (b, at) => b[at] | (b[at + 1] << 8);
 const u32 = (b, at) => (u16(b, at) | (u16(b, at + 2) << 16)) >>> 0;
@@ -460,8 +503,15 @@ async function entriesOf(file, room, wanted) {
     return greys.length < room && wanted();
   };
   let decoded;
+  let animatedPng = false;
   try {
-    decoded = await decodePictures(file, bytes, take);
+    if (isPng(bytes)) {
+      const png = core.decodePng(bytes);
+      animatedPng = png.animated;
+      take(png);
+    } else {
+      decoded = await decodePictures(file, bytes, take);
+    }
   } catch (error) {
     if (error instanceof UnreadableFile) throw error;
     if (isOutOfMemory(error) && size) throw new UnreadableFile(outOfMemoryText(size.width, size.height));
@@ -472,6 +522,9 @@ async function entriesOf(file, room, wanted) {
         'the file is damaged, or needs more memory than the browser gives the page');
     }
     throw new UnreadableFile('is not a picture this browser can read');
+  }
+  if (animatedPng) {
+    notes.push(`${file.name}: an animated PNG; its default image is taken, as pixprep takes it.`);
   }
   if (greys.length === 1 && file.type === 'image/gif' && typeof ImageDecoder !== 'function') {
     notes.push(`${file.name}: this browser decodes only the first frame of an animated GIF.`);

@@ -15,7 +15,7 @@ import { basename, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   BUILD, ENGINES, FRAME_SIZE, REPOSITORY, button, chooseFiles, control, crc32, download, frames, launch, nativeFrame,
-  openPage, pngFile, run, scratchFolder, seeded, testPicture,
+  openPage, PNG_SIGNATURE, pngChunk, pngFile, pngHeader, pngImageData, run, scratchFolder, seeded, testPicture,
 } from './lib.mjs';
 
 const engines = (process.env.PIXFOLD_ENGINES || 'chromium,firefox').split(',').filter(Boolean);
@@ -57,6 +57,56 @@ const lcdFrames = [0, 1].map(() => Buffer.from(Uint8Array.from({ length: FRAME_S
 writeFileSync(fixture('two.lcd'), Buffer.concat([...lcdFrames, Buffer.alloc(100, 7)]));
 writeFileSync(fixture('short.lcd'), Buffer.alloc(100));
 writeFileSync(fixture('noise.png'), Buffer.from(Uint8Array.from({ length: 5000 }, () => random() & 255)));
+
+// PNG pictures a canvas changes: one flat colour at alpha 130, which a
+// browser premultiplies to (6, 6, 6); an alpha ramp over grey shades; a
+// palette shorter than the indices used (pixprep's libpng makes the rest
+// black and opaque) with tRNS; an APNG whose default image is no frame of
+// its animation (pixprep takes the default image); and the flat one under a
+// name that is no picture's.
+const flat = { width: 40, height: 20, pixels: new Uint8Array(4 * 40 * 20) };
+for (let at = 0; at < flat.pixels.length; at += 4) flat.pixels.set([5, 5, 5, 130], at);
+const ramp = { width: 256, height: 64, pixels: new Uint8Array(4 * 256 * 64) };
+for (let y = 0; y < 64; ++y) {
+  for (let x = 0; x < 256; ++x) ramp.pixels.set([4 * y, 255 - 4 * y, x, x], 4 * (256 * y + x));
+}
+const pngEnd = pngChunk('IEND', Buffer.alloc(0));
+const pngPictures = {
+  'flat.png': pngFile(flat),
+  'flat.data': pngFile(flat),
+  'ramp.png': pngFile(ramp),
+  'palette.png': Buffer.concat([PNG_SIGNATURE, pngHeader(64, 16, 8, 3),
+    pngChunk('PLTE', Buffer.from([255, 255, 255, 200, 200, 200, 250, 250, 250, 90, 90, 90])),
+    pngChunk('tRNS', Buffer.from([255, 0])),
+    pngChunk('IDAT', pngImageData(Uint8Array.from({ length: 64 * 16 }, (_, i) => i % 256), 64)), pngEnd]),
+};
+{
+  // The default image black, its one frame white.
+  const sequenced = (n, data) => { const b = Buffer.alloc(4); b.writeUInt32BE(n); return Buffer.concat([b, data]); };
+  const frameControl = Buffer.alloc(22);
+  frameControl.writeUInt32BE(64, 0);
+  frameControl.writeUInt32BE(32, 4);
+  frameControl.writeUInt16BE(1, 16);
+  frameControl.writeUInt16BE(10, 18);
+  const animationControl = Buffer.alloc(8);
+  animationControl.writeUInt32BE(1, 0);
+  pngPictures['animated.png'] = Buffer.concat([PNG_SIGNATURE, pngHeader(64, 32, 8, 0),
+    pngChunk('acTL', animationControl), pngChunk('IDAT', pngImageData(new Uint8Array(64 * 32), 64)),
+    pngChunk('fcTL', sequenced(0, frameControl)),
+    pngChunk('fdAT', sequenced(1, pngImageData(new Uint8Array(64 * 32).fill(255), 64))), pngEnd]);
+}
+const whole = pngPictures['ramp.png'];
+pngPictures['cut.png'] = whole.subarray(0, whole.length - 40);
+pngPictures['broken.png'] = Buffer.from(whole);
+pngPictures['broken.png'][29] ^= 1;  // the last byte of IHDR's CRC
+for (const [name, bytes] of Object.entries(pngPictures)) writeFileSync(fixture(name), bytes);
+
+// What pixprep says of a file it refuses, without its name and path.
+function pixprepComplaint(name) {
+  const result = spawnSync(join(BUILD, 'pixprep'), [fixture(name), fixture('refused.lcd')], { encoding: 'utf8' });
+  assert.notEqual(result.status, 0, `pixprep took ${name}`);
+  return result.stderr.trim().replace(`pixprep: ${fixture(name)}: `, '');
+}
 
 writeFileSync(fixture('half.svg'), '<svg xmlns="http://www.w3.org/2000/svg" width="512" height="128">' +
   '<rect width="512" height="128" fill="#fff"/><rect width="256" height="128" fill="#000"/></svg>');
@@ -367,6 +417,27 @@ for (const engine of engines) {
       await page.waitForFunction((first) => document.getElementById('preview-caption').textContent !== first, {}, [...captions][0]);
       await (await button(page, 'Pause')).click();
       assert.equal(await play.evaluate((b) => b.getAttribute('aria-pressed')), 'false');
+      await closePage(opened);
+    });
+
+    test('PNG pictures give pixprep\'s frames: semi-transparent, palette, animated, whatever their name', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      for (const name of ['flat.png', 'flat.data', 'ramp.png', 'palette.png', 'animated.png']) {
+        await chooseFiles(page, [fixture(name)]);
+        const stem = name.replace(/\..*$/, '');
+        assert.equal(await text(page, '#errors'), '', name);
+        assert.deepEqual(await get(page, 'Download .lcd', `${stem}.lcd`),
+          commandOutput('pixprep', fixture(name), `${stem}.pixprep.lcd`), `${name}: the page's frame differs from pixprep's`);
+      }
+      assert.equal(await text(page, '#notes'), 'animated.png: an animated PNG; its default image is taken, as pixprep takes it.');
+      assert.match(await text(page, '#preview-caption'), /^animated\.png: 16384 of 16384 pixels lit$/);
+
+      await chooseFiles(page, [fixture('cut.png'), fixture('broken.png')]);
+      assert.equal(await text(page, '#errors'),
+        `broken.png: ${pixprepComplaint('broken.png')}.cut.png: ${pixprepComplaint('cut.png')}.`);
+      assert.equal(pixprepComplaint('broken.png'), 'damaged PNG file: IHDR: CRC error');
+      assert.equal(pixprepComplaint('cut.png'), 'truncated PNG file');
       await closePage(opened);
     });
 

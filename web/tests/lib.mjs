@@ -64,27 +64,42 @@ export function crc32(bytes) {
   return (c ^ 0xffffffff) >>> 0;
 }
 
-// An 8-bit RGBA PNG with no colour information, so a browser takes its
-// stored values as they are.
-export function pngFile({ width, height, pixels }) {
-  const chunk = (type, data) => {
-    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
-    const length = Buffer.alloc(4);
-    length.writeUInt32BE(data.length);
-    const crc = Buffer.alloc(4);
-    crc.writeUInt32BE(crc32(body));
-    return Buffer.concat([length, body, crc]);
-  };
+// One PNG chunk: length, type, data, CRC.
+export function pngChunk(type, data) {
+  const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+  const length = Buffer.alloc(4);
+  length.writeUInt32BE(data.length);
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(body));
+  return Buffer.concat([length, body, crc]);
+}
+
+export const PNG_SIGNATURE = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+
+// The IHDR chunk of a picture not interlaced.
+export function pngHeader(width, height, bitDepth, colourType) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
-  header.set([8, 6, 0, 0, 0], 8);
-  const rows = Buffer.alloc((4 * width + 1) * height);
+  header.set([bitDepth, colourType, 0, 0, 0], 8);
+  return pngChunk('IHDR', header);
+}
+
+// The zlib stream of rows of `rowBytes` bytes each, unfiltered.
+export function pngImageData(bytes, rowBytes) {
+  const height = bytes.length / rowBytes;
+  const rows = Buffer.alloc((rowBytes + 1) * height);
   for (let y = 0; y < height; ++y) {
-    Buffer.from(pixels.buffer, pixels.byteOffset + 4 * width * y, 4 * width).copy(rows, (4 * width + 1) * y + 1);
+    Buffer.from(bytes.buffer, bytes.byteOffset + rowBytes * y, rowBytes).copy(rows, (rowBytes + 1) * y + 1);
   }
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header),
-    chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
+  return deflateSync(rows);
+}
+
+// An 8-bit RGBA PNG with no colour information, so a browser takes its
+// stored values as they are.
+export function pngFile({ width, height, pixels }) {
+  return Buffer.concat([PNG_SIGNATURE, pngHeader(width, height, 8, 6),
+    pngChunk('IDAT', pngImageData(pixels, 4 * width)), pngChunk('IEND', Buffer.alloc(0))]);
 }
 
 // An opaque picture with shades, edges and noise, for the settings to act on.

@@ -1,13 +1,14 @@
 // The WebAssembly module, loaded by Node as it is, gives the native library's
 // frames: picture preparation on seeded random pictures of many shapes with
-// every setting, and both conversions on random frames and bitmaps.
+// every setting, PNG decoding, and both conversions on random frames and
+// bitmaps.
 //
 //   node wasm_check.mjs    (PIXFOLD_BUILD names the build folder, default build)
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { BUILD, DITHERING, FIT, FRAME_SIZE, nativeFrame, run, scratchFolder, seeded } from './lib.mjs';
+import { BUILD, DITHERING, FIT, FRAME_SIZE, nativeFrame, PNG_SIGNATURE, pngChunk, pngFile, pngHeader, run, scratchFolder, seeded } from './lib.mjs';
 
 const module = new WebAssembly.Module(readFileSync(join(BUILD, 'pixfold.wasm')));
 const { exports: core } = new WebAssembly.Instance(module, {});
@@ -38,8 +39,9 @@ function randomPicture(random, width, height) {
 test('the module imports nothing and exports its functions and memory', () => {
   assert.deepEqual(WebAssembly.Module.imports(module), []);
   const names = WebAssembly.Module.exports(module).map((e) => e.name).sort();
-  assert.deepEqual(names, ['bitmap_buffer', 'bitmap_of_frame', 'frame_buffer', 'frame_of_bitmap', 'grey_levels',
-    'light', 'max_picture_pixels', 'max_picture_side', 'memory', 'picture_buffer', 'resample', 'source_block_size']);
+  assert.deepEqual(names, ['bitmap_buffer', 'bitmap_of_frame', 'decode_png', 'frame_buffer', 'frame_of_bitmap',
+    'grey_levels', 'light', 'max_picture_pixels', 'max_picture_side', 'memory', 'picture_buffer', 'png_animated',
+    'png_detail', 'png_file_buffer', 'png_height', 'png_pixels', 'png_width', 'resample', 'source_block_size']);
 });
 
 test('the bounds the module states are the ones it and the commands hold', () => {
@@ -57,6 +59,38 @@ test('the bounds the module states are the ones it and the commands hold', () =>
   run('pixfold', [join(folder, 'whole.bmp'), join(folder, 'whole.lcd')]);
   writeFileSync(join(folder, 'short.bmp'), Buffer.alloc(size - 1));
   assert.throws(() => run('pixfold', [join(folder, 'short.bmp'), join(folder, 'short.lcd')]), /Error reading file\./);
+});
+
+// The module's PNG decoding of a file: its status, and its size and pixels or
+// why it is damaged.
+function wasmPng(file) {
+  const at = core.png_file_buffer(file.length);
+  assert.notEqual(at, 0, 'the module found no room for the file');
+  memory().set(file, at);
+  const status = core.decode_png(file.length);
+  const [width, height, pixels] = [core.png_width(), core.png_height(), core.png_pixels()];
+  const detail = memory().subarray(core.png_detail(), core.png_detail() + 64);
+  return { status, width, height, pixels: status === 0 ? memory().slice(pixels, pixels + 4 * width * height) : null,
+    detail: Buffer.from(detail.subarray(0, detail.indexOf(0))).toString('latin1') };
+}
+
+test('PNG files decode to the pixels they store, and broken ones are refused in libpng\'s words', () => {
+  const random = seeded(17);
+  for (const [width, height] of [[1, 1], [256, 64], [300, 7], [3, 500]]) {
+    const picture = randomPicture(random, width, height);
+    const decoded = wasmPng(pngFile(picture));
+    assert.equal(decoded.status, 0, decoded.detail);
+    assert.deepEqual([decoded.width, decoded.height], [width, height]);
+    assert.deepEqual(decoded.pixels, picture.pixels, `${width} x ${height}`);
+  }
+  const file = pngFile(randomPicture(random, 40, 30));
+  assert.equal(wasmPng(file.subarray(0, file.length - 30)).status, 2, 'a cut file is truncated');
+  const broken = Buffer.from(file);
+  broken[29] ^= 1;
+  assert.deepEqual([wasmPng(broken).status, wasmPng(broken).detail], [3, 'IHDR: CRC error']);
+  const wide = Buffer.concat([PNG_SIGNATURE, pngHeader(32769, 1, 8, 6), pngChunk('IDAT', Buffer.alloc(0))]);
+  const tooLarge = wasmPng(wide);
+  assert.deepEqual([tooLarge.status, tooLarge.width, tooLarge.height], [4, 32769, 1], 'one pixel too wide');
 });
 
 test('preparation gives the native frames on seeded random pictures with every setting', () => {
