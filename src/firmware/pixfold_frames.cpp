@@ -311,6 +311,19 @@ void append_c_literal(const DisplayImage& frame, std::string& text)
     text += "    ,\n";
 }
 
+// The pictures of the list, and the notes taken of them before they were read.
+struct PictureNotes {
+    const std::vector<std::string>* lines;
+    std::map<std::string, FileNote>* notes;
+};
+
+// none_changed, as the write asks it once the frames are whole.
+bool pictures_unchanged(void* context)
+{
+    const auto* const pictures = static_cast<const PictureNotes*>(context);
+    return none_changed(*pictures->lines, *pictures->notes);
+}
+
 // Writes the frames as the new content of the output; it takes the place of
 // the old one only when every byte was written and no picture changed since
 // it was read. The pictures are checked once the last byte has reached the
@@ -321,16 +334,8 @@ void append_c_literal(const DisplayImage& frame, std::string& text)
 bool write_frames(const NativeChar* path, std::string_view bytes, const std::vector<std::string>& lines,
                   std::map<std::string, FileNote>& notes)
 {
-    struct Pictures {
-        const std::vector<std::string>& lines;
-        std::map<std::string, FileNote>& notes;
-    } pictures{lines, notes};
-    const OutputCheck unchanged{
-        [](void* context) {
-            auto* const checked = static_cast<Pictures*>(context);
-            return none_changed(checked->lines, checked->notes);
-        },
-        &pictures};
+    PictureNotes pictures{&lines, &notes};
+    const OutputCheck unchanged{pictures_unchanged, &pictures};
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the frames' bytes, as the write takes them
     const std::span<const unsigned char> content{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
     switch (write_output_file(path, content, &unchanged)) {

@@ -152,14 +152,14 @@ writeFileSync(fixture('tall.bmp'), bmpHeader);
 writeFileSync(fixture('huge.jpg'), Buffer.from([0xff, 0xd8, 0xff, 0xfe, 0, 4, 0x68, 0x69,
   0xff, 0xc0, 0, 11, 8, 0xff, 0xff, 0xff, 0xff, 1, 1, 0x11, 0, 0xff, 0xd9]));
 // pixprep's words for a PNG of 32768 × 32768: the page says what it says.
-const pngHeader = (width, height) => {
+const oversizedPng = (width, height) => {
   const png = pngFile({ width: 1, height: 1, pixels: new Uint8Array(4) });
   png.writeUInt32BE(width, 16);
   png.writeUInt32BE(height, 20);
   png.writeUInt32BE(crc32(png.subarray(12, 29)), 29);
   return png;
 };
-writeFileSync(fixture('square.png'), pngHeader(32768, 32768));
+writeFileSync(fixture('square.png'), oversizedPng(32768, 32768));
 
 // Black, white, then the left half black: 16384, 0 and 8192 pixels lit.
 const gif = spawnSync('convert', ['-size', '256x64', 'xc:black', 'xc:white',
