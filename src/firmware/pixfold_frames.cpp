@@ -40,6 +40,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <system_error>
 #include <vector>
 
@@ -312,16 +313,13 @@ void append_c_literal(const DisplayImage& frame, std::string& text)
 }
 
 // The pictures of the list, and the notes taken of them before they were read.
-struct PictureNotes {
-    const std::vector<std::string>* lines;
-    std::map<std::string, FileNote>* notes;
-};
+using PictureNotes = std::pair<const std::vector<std::string>*, std::map<std::string, FileNote>*>;
 
 // none_changed, as the write asks it once the frames are whole.
 bool pictures_unchanged(void* context)
 {
-    const auto* const pictures = static_cast<const PictureNotes*>(context);
-    return none_changed(*pictures->lines, *pictures->notes);
+    const auto& [lines, notes] = *static_cast<const PictureNotes*>(context);
+    return none_changed(*lines, *notes);
 }
 
 // Writes the frames as the new content of the output; it takes the place of
