@@ -4,9 +4,25 @@
 
 #include <random>
 
+#include "extract_bits.hpp"
+
 using namespace pixfold;
 
 namespace {
+
+// The same transposition one bit at a time: the plain form that
+// transpose_bits is held against.
+constexpr std::uint64_t transpose_bits_one_by_one(std::uint64_t matrix)
+{
+    std::uint64_t transposed = 0;
+    for (unsigned row = 0; row < 8; ++row) {
+        const auto row_byte = static_cast<unsigned>(matrix >> (8 * row)) & 0xFFU;
+        for (unsigned column = 0; column < 8; ++column) {
+            transposed |= std::uint64_t{extract_bits(row_byte, column, 1)} << (8 * column + row);
+        }
+    }
+    return transposed;
+}
 
 TEST(TransposeBits, MovesEachElementAcrossTheDiagonal)
 {

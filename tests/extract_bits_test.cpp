@@ -1,6 +1,6 @@
-#include "pixfold/extract_bits.hpp"
-
 #include <gtest/gtest.h>
+
+#include "extract_bits.hpp"
 
 using namespace pixfold;
 

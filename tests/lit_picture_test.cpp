@@ -19,12 +19,11 @@ TEST(LitPicture, StartsUnlitAndSetsOnePixelAtATime)
     }
 }
 
-TEST(LitPicture, FrameAndPictureFollowTheModel)
+TEST(LitPicture, FrameFollowsTheModel)
 {
     for (std::uint32_t seed = 1; seed <= 50; ++seed) {
         const DisplayImage frame = random_bytes<DISPLAY_IMAGE_SIZE>(seed);
-        const LitPicture picture = picture_of(frame);
-        ASSERT_TRUE(picture == model_display_picture(frame)) << "seed " << seed;
+        const LitPicture picture = model_display_picture(frame);
         ASSERT_EQ(frame_of(picture), frame) << "seed " << seed;
         ASSERT_EQ(model_frame(picture), frame) << "seed " << seed;
     }

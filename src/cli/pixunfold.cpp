@@ -2,13 +2,10 @@
 //
 // The inverse of pixfold: turns a 2048-byte display frame back into a
 // 256 x 64 1-bit BMP that image viewers open and pixfold converts back into
-// the same frame. Lit pixels show black. The output is opened only after the
-// input has been read in full and closed, and a failed write leaves it as it
-// was.
-#include <cstdlib>
-
+// the same frame. Lit pixels show black. The run, and what it promises of
+// both files, is run_conversion's (conversion_command.hpp).
 #include "command_line.hpp"
-#include "file_io.hpp"
+#include "conversion_command.hpp"
 #include "pixfold/convert.hpp"
 #include "platform.hpp"
 
@@ -24,20 +21,5 @@ constexpr UsageTexts PIXUNFOLD_USAGE{
 
 int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
 {
-    if (!prepare_standard_streams()) {
-        return EXIT_FAILURE;
-    }
-    if (!has_two_paths(argc, PIXUNFOLD_USAGE)) {
-        return EXIT_SUCCESS;
-    }
-    pixfold::DisplayImage display_image{};
-    pixfold::SourceBlock bitmap{};
-    if (const FileStatus read = read_file_start(argv[1], display_image); read != FileStatus::done) {
-        return report_failure(read);
-    }
-    pixfold::convert_to_bitmap(display_image, bitmap);
-    if (const FileStatus written = write_file(argv[2], bitmap); written != FileStatus::done) {
-        return report_failure(written);
-    }
-    return EXIT_SUCCESS;
+    return run_conversion(argc, argv, PIXUNFOLD_USAGE, pixfold::convert_to_bitmap);
 }

@@ -17,15 +17,4 @@ DisplayImage frame_of(const LitPicture& picture)
     return frame;
 }
 
-LitPicture picture_of(const DisplayImage& frame)
-{
-    LitPicture picture;
-    for (std::size_t y = 0; y < IMAGE_HEIGHT; ++y) {
-        for (std::size_t x = 0; x < IMAGE_WIDTH; ++x) {
-            picture.set_lit(x, y, ((frame[display_byte_offset(y / CELL_SIZE, x)] >> (y % CELL_SIZE)) & 1U) != 0);
-        }
-    }
-    return picture;
-}
-
 }  // namespace pixfold

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "folder_snapshot.hpp"
+#include "pixel_model.hpp"
 #include "pixfold/convert.hpp"
 #include "pixfold/lit_picture.hpp"
 #include "pixfold/prepare.hpp"
@@ -337,7 +338,7 @@ TEST(Pixprep, GivesTheRecipePicturesTheirFrames)
         EXPECT_EQ(std::string(display.begin(), display.end()), frame) << "the BMP shows another frame";
 
         std::copy(frame.begin(), frame.end(), display.begin());
-        const pixfold::LitPicture lit = pixfold::picture_of(display);
+        const pixfold::LitPicture lit = pixfold::model_display_picture(display);
         const std::string must = expected_frame(picture);
         int wrong = 0;
         for (std::size_t y = 0; y < pixfold::IMAGE_HEIGHT; ++y) {

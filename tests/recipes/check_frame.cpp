@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "pixel_model.hpp"
 #include "pixfold/layout.hpp"
 #include "pixfold/lit_picture.hpp"
 #include "test_files.hpp"
@@ -48,7 +49,7 @@ int main(int argc, char* argv[])
     }
     DisplayImage display{};
     std::copy(frame.begin(), frame.end(), display.begin());
-    const LitPicture picture = picture_of(display);
+    const LitPicture picture = model_display_picture(display);
     constexpr int NAMED = 8;
     int wrong = 0;
     for (std::size_t y = 0; y < IMAGE_HEIGHT; ++y) {

@@ -11,8 +11,6 @@
 
 #include <cstdint>
 
-#include "pixfold/extract_bits.hpp"
-
 namespace pixfold {
 
 // Three rounds of delta swaps: 1 x 1 blocks across the diagonal, then 2 x 2,
@@ -27,20 +25,6 @@ constexpr std::uint64_t transpose_bits(std::uint64_t matrix)
     swapped = (matrix ^ (matrix >> 28)) & 0x00000000F0F0F0F0U;
     matrix ^= swapped ^ (swapped << 28);
     return matrix;
-}
-
-// The same transposition one bit at a time: the plain form that
-// transpose_bits is held against.
-constexpr std::uint64_t transpose_bits_one_by_one(std::uint64_t matrix)
-{
-    std::uint64_t transposed = 0;
-    for (unsigned row = 0; row < 8; ++row) {
-        const auto row_byte = static_cast<unsigned>(matrix >> (8 * row)) & 0xFFU;
-        for (unsigned column = 0; column < 8; ++column) {
-            transposed |= std::uint64_t{extract_bits(row_byte, column, 1)} << (8 * column + row);
-        }
-    }
-    return transposed;
 }
 
 }  // namespace pixfold

@@ -34,7 +34,4 @@ private:
 // image's layout (layout.hpp).
 DisplayImage frame_of(const LitPicture& picture);
 
-// The picture a frame shows; frame_of turns it back into `frame` exactly.
-LitPicture picture_of(const DisplayImage& frame);
-
 }  // namespace pixfold

@@ -1,4 +1,5 @@
-// Bit-field extraction from one pixel byte.
+// Bit-field extraction from one pixel byte, for the tests' plain models: the
+// conversions move whole 8 x 8 cells and never read a pixel on its own.
 #pragma once
 
 #include <cstdint>
