@@ -23,14 +23,18 @@
 # the limits, memory and time pixprep(1) gives under Pictures, which needs a
 # pixfold built with libpng (pixfold::pixprep exists). Its settings,
 # pixprep's, are the call's picture options, and a picture's own source file
-# properties override them:
+# properties override them, set anywhere in the directory that makes the
+# call, before the call or after it (they are read when the directory is
+# done):
 #   THRESHOLD <0-255>  PIXFOLD_THRESHOLD    lit where darker; 128 by default
 #   DITHER <method>    PIXFOLD_DITHER       none, floyd-steinberg, atkinson, bayer
 #   FIT <mode>         PIXFOLD_FIT          stretch, fit, fill
-#   INVERT             PIXFOLD_INVERT       ON or OFF
-#   ROTATE_180         PIXFOLD_ROTATE_180   ON or OFF
+#   INVERT             PIXFOLD_INVERT       ON or OFF (or CMake's other words
+#   ROTATE_180         PIXFOLD_ROTATE_180   for true and false: YES, 1, ...)
 # for example
 #   set_source_files_properties(photo.png PROPERTIES PIXFOLD_DITHER floyd-steinberg)
+# A wrong value, or such a property on a BMP, is refused when the project is
+# configured, naming the picture and the property.
 #
 # The pictures are converted when the project is built, all of one call by
 # one step of pixfold-frames, which depends on every picture: a picture made
@@ -38,11 +42,12 @@
 # run again. A step that fails (a picture it cannot read, or one that is not
 # a regular file) leaves the frames file as it was, so the next build runs it
 # again; so does one during which a picture changed after it was read, which
-# names the picture. The header, the picture list and the C file depend only
-# on the arguments and are written when the project is configured; a picture
-# path the generator's build rules cannot name, and a picture that is there
-# and is not a regular file (a folder, a named pipe, a device), are refused
-# then, naming the picture.
+# names the picture. The header and the C file depend only on the arguments,
+# the picture list on them and the pictures' properties; all three are
+# written when the project is configured, the list once the directory is
+# done. A picture path the generator's build rules cannot name, and a
+# picture that is there and is not a regular file (a folder, a named pipe, a
+# device), are refused then, naming the picture.
 #
 # The frames reach the library in one of two ways (PIXFOLD_FRAMES_EMBED):
 #   INCBIN  the assembler takes the frames file whole with .incbin, through
@@ -121,49 +126,15 @@ function(pixfold_add_frames name)
         _pixfold_refuse_png("${call}" "${pictures}")
     endif()
 
-    string(TOUPPER "${name}" prefix)
     set(folder "${CMAKE_CURRENT_BINARY_DIR}/pixfold_frames/${name}")
     _pixfold_check_folders("${call}" "${folder}")
-    set(guard "PIXFOLD_FRAMES_${prefix}_H")
     _pixfold_check_paths("${call}" "${pictures}")
     _pixfold_name_pictures("${call}" "${name}" "${pictures}")
     _pixfold_check_files("${call}" "${firsts}")
     list(LENGTH pictures count)
 
-    _pixfold_write_if_changed("${folder}/include/${name}.h" "\
-/* Made by pixfold_add_frames(${name}) from ${count} pictures; do not edit. */
-#ifndef ${guard}
-#define ${guard}
-
-${index_lines}#define ${prefix}_COUNT ${count}
-
-#ifdef __cplusplus
-extern \"C\" {
-#endif
-
-/* One 2048-byte LCD frame per picture, in the order they were given. */
-extern const unsigned char ${name}[${prefix}_COUNT][2048];
-
-#ifdef __cplusplus
-}
-#endif
-
-#endif
-")
-
-    _pixfold_embedding(embedding)
-    math(EXPR size "${count} * 2048")
-    set(head "/* Made by pixfold_add_frames(${name}) from ${count} pictures; do not edit. */\n#include \"${name}.h\"\n\n")
-    if(embedding STREQUAL "INCBIN")
-        set(frames "${folder}/${name}.frames")
-        set(format binary)
-        _pixfold_incbin_source(source "${name}" "${frames}" "${size}" "${arg_ALIGN}" "${arg_SECTION}" "${arg_PROGMEM}")
-    else()
-        set(frames "${folder}/${name}.frames.inc")
-        set(format c)
-        _pixfold_c_source(source "${name}" "${name}.frames.inc" "${arg_ALIGN}" "${arg_SECTION}" "${arg_PROGMEM}")
-    endif()
-    _pixfold_write_if_changed("${folder}/${name}.c" "${head}${source}")
+    _pixfold_write_sources("${name}" "${folder}" "${count}" "${index_lines}"
+                           "${arg_ALIGN}" "${arg_SECTION}" "${arg_PROGMEM}")
 
     # The picture list gives each picture's settings, which its source file
     # properties may change anywhere in this directory, after this call too:
@@ -340,6 +311,50 @@ function(_pixfold_refuse_claimed call names firsts)
                                 "  ${call} in ${CMAKE_CURRENT_LIST_FILE}, as ${description}")
         endforeach()
     endforeach()
+endfunction()
+
+# Writes the library's header and C file (each only when it changes) and sets,
+# in the caller, `frames` to the file the build step makes and `format` to
+# the form pixfold-frames writes it in.
+function(_pixfold_write_sources name folder count index_lines align section progmem)
+    string(TOUPPER "${name}" prefix)
+    set(guard "PIXFOLD_FRAMES_${prefix}_H")
+    _pixfold_write_if_changed("${folder}/include/${name}.h" "\
+/* Made by pixfold_add_frames(${name}) from ${count} pictures; do not edit. */
+#ifndef ${guard}
+#define ${guard}
+
+${index_lines}#define ${prefix}_COUNT ${count}
+
+#ifdef __cplusplus
+extern \"C\" {
+#endif
+
+/* One 2048-byte LCD frame per picture, in the order they were given. */
+extern const unsigned char ${name}[${prefix}_COUNT][2048];
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
+")
+
+    _pixfold_embedding(embedding)
+    math(EXPR size "${count} * 2048")
+    set(head "/* Made by pixfold_add_frames(${name}) from ${count} pictures; do not edit. */\n#include \"${name}.h\"\n\n")
+    if(embedding STREQUAL "INCBIN")
+        set(frames "${folder}/${name}.frames")
+        set(format binary)
+        _pixfold_incbin_source(source "${name}" "${frames}" "${size}" "${align}" "${section}" "${progmem}")
+    else()
+        set(frames "${folder}/${name}.frames.inc")
+        set(format c)
+        _pixfold_c_source(source "${name}" "${name}.frames.inc" "${align}" "${section}" "${progmem}")
+    endif()
+    _pixfold_write_if_changed("${folder}/${name}.c" "${head}${source}")
+    set(frames "${frames}" PARENT_SCOPE)
+    set(format "${format}" PARENT_SCOPE)
 endfunction()
 
 # Writes the picture list of pixfold_add_frames(<name>) when its directory is
