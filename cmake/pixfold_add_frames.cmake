@@ -23,14 +23,18 @@
 # the limits, memory and time pixprep(1) gives under Pictures, which needs a
 # pixfold built with libpng (pixfold::pixprep exists). Its settings,
 # pixprep's, are the call's picture options, and a picture's own source file
-# properties override them:
+# properties override them, set anywhere in the directory that makes the
+# call, before the call or after it (they are read when the directory is
+# done):
 #   THRESHOLD <0-255>  PIXFOLD_THRESHOLD    lit where darker; 128 by default
 #   DITHER <method>    PIXFOLD_DITHER       none, floyd-steinberg, atkinson, bayer
 #   FIT <mode>         PIXFOLD_FIT          stretch, fit, fill
-#   INVERT             PIXFOLD_INVERT       ON or OFF
-#   ROTATE_180         PIXFOLD_ROTATE_180   ON or OFF
+#   INVERT             PIXFOLD_INVERT       ON or OFF (or CMake's other words
+#   ROTATE_180         PIXFOLD_ROTATE_180   for true and false: YES, 1, ...)
 # for example
 #   set_source_files_properties(photo.png PROPERTIES PIXFOLD_DITHER floyd-steinberg)
+# A wrong value, or such a property on a BMP, is refused when the project is
+# configured, naming the picture and the property.
 #
 # The pictures are converted when the project is built, all of one call by
 # one step of pixfold-frames, which depends on every picture: a picture made
@@ -38,11 +42,12 @@
 # run again. A step that fails (a picture it cannot read, or one that is not
 # a regular file) leaves the frames file as it was, so the next build runs it
 # again; so does one during which a picture changed after it was read, which
-# names the picture. The header, the picture list and the C file depend only
-# on the arguments and are written when the project is configured; a picture
-# path the generator's build rules cannot name, and a picture that is there
-# and is not a regular file (a folder, a named pipe, a device), are refused
-# then, naming the picture.
+# names the picture. The header and the C file depend only on the arguments,
+# the picture list on them and the pictures' properties; all three are
+# written when the project is configured, the list once the directory is
+# done. A picture path the generator's build rules cannot name, and a
+# picture that is there and is not a regular file (a folder, a named pipe, a
+# device), are refused then, naming the picture.
 #
 # The frames reach the library in one of two ways (PIXFOLD_FRAMES_EMBED):
 #   INCBIN  the assembler takes the frames file whole with .incbin, through
@@ -102,7 +107,7 @@ function(pixfold_add_frames name)
     set(settings_ROTATE_180 0)
     foreach(option IN ITEMS THRESHOLD DITHER FIT)
         if(DEFINED arg_${option})
-            _pixfold_picture_setting("${call}" ${option} "${arg_${option}}" settings_${option})
+            _pixfold_picture_setting("${call}" ${option} "${arg_${option}}" settings_${option} "")
         endif()
     endforeach()
     foreach(option IN ITEMS INVERT ROTATE_180)
@@ -117,62 +122,203 @@ function(pixfold_add_frames name)
     if(NOT TARGET pixfold::frames)
         message(FATAL_ERROR "${call}: no pixfold::frames; use find_package(pixfold) first")
     endif()
+    if(NOT TARGET pixfold::pixprep AND pictures MATCHES "\\.[Pp][Nn][Gg](;|$)")
+        _pixfold_refuse_png("${call}" "${pictures}")
+    endif()
 
-    string(TOUPPER "${name}" prefix)
     set(folder "${CMAKE_CURRENT_BINARY_DIR}/pixfold_frames/${name}")
     _pixfold_check_folders("${call}" "${folder}")
-    set(guard "PIXFOLD_FRAMES_${prefix}_H")
+    _pixfold_check_paths("${call}" "${pictures}")
+    _pixfold_name_pictures("${call}" "${name}" "${pictures}")
+    _pixfold_check_files("${call}" "${firsts}")
+    list(LENGTH pictures count)
 
-    # Every name the header defines, each with what it is, so that two
-    # pictures, or a picture and the count or the guard, cannot silently share
-    # one; other calls' names are checked in the same way once these are known.
-    set(defined "${name}" "${prefix}_COUNT" "${guard}")
-    set(defined_as_${name} "the array")
-    set(defined_as_${prefix}_COUNT "the count")
-    set(defined_as_${guard} "the include guard")
+    _pixfold_write_sources("${name}" "${folder}" "${count}" "${index_lines}"
+                           "${arg_ALIGN}" "${arg_SECTION}" "${arg_PROGMEM}")
 
-    set(index_lines "")
-    set(list_text "")
-    set(dependencies "")
+    # The picture list gives each picture's settings, which its source file
+    # properties may change anywhere in this directory, after this call too:
+    # it is written once the directory is done.
+    set(list_file "${folder}/pictures.txt")
+    set_property(GLOBAL PROPERTY _PIXFOLD_FRAMES_${name}_CALL "${call}")
+    set_property(GLOBAL PROPERTY _PIXFOLD_FRAMES_${name}_LIST_FILE "${list_file}")
+    set_property(GLOBAL PROPERTY _PIXFOLD_FRAMES_${name}_SETTINGS
+        "${settings_THRESHOLD} ${settings_DITHER} ${settings_FIT} ${settings_INVERT} ${settings_ROTATE_180}")
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _pixfold_write_picture_list ${name})")
+
+    # The program that converts the pictures; a later picture preparation
+    # step may take its place, with the options of each picture in the list.
+    set(command "$<TARGET_FILE:pixfold::frames>")
+    if(DEFINED PIXFOLD_FRAMES_COMMAND)
+        set(command "${PIXFOLD_FRAMES_COMMAND}")
+    endif()
+    add_custom_command(
+        OUTPUT "${frames}"
+        COMMAND ${command} ${format} "${list_file}" "${frames}"
+        DEPENDS ${firsts} "${list_file}" pixfold::frames
+        COMMENT "pixfold_add_frames(${name}): converting ${count} pictures"
+        VERBATIM)
+
+    add_library(${name} STATIC "${folder}/${name}.c" "${frames}")
+    target_include_directories(${name} PUBLIC "$<BUILD_INTERFACE:${folder}/include>")
+    # The assembler or the preprocessor reads the frames file; the object is
+    # remade when it changes.
+    set_source_files_properties("${folder}/${name}.c" PROPERTIES OBJECT_DEPENDS "${frames}")
+endfunction()
+
+# Sets, in the caller, `pictures` to the pictures' full paths, `firsts` to
+# each picture's first place's path and `index_lines` to the header's
+# #define of each, and claims every name the header defines for the whole
+# configure run, refusing one that two pictures, or a picture and the count,
+# the guard or another call, would share. What is done for every picture is
+# done on whole lists where CMake can, and the lists built one picture at a
+# time grow as properties, which CMake appends to in place: a variable is
+# copied whole on each append, which makes a call cost more per picture the
+# more pictures it takes.
+function(_pixfold_name_pictures call name pictures)
+    string(TOUPPER "${name}" prefix)
+    set(key _PIXFOLD_FRAMES_${name})
+    foreach(list IN ITEMS PICTURES INDICES INDEX_LINES)
+        set_property(GLOBAL PROPERTY ${key}_${list} "")
+    endforeach()
+    # Relative paths are taken from this directory; a path with a . or ..
+    # in it, doubled slashes or (on Windows) backslashes is normalized.
+    if(NOT CMAKE_HOST_WIN32 AND NOT pictures MATCHES "(^|[;/])[.][.]?(/|;|$)|//|^;|;;|;$")
+        list(TRANSFORM pictures PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/" REGEX "^[^/]")
+    else()
+        foreach(picture IN LISTS pictures)
+            cmake_path(ABSOLUTE_PATH picture BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+            set_property(GLOBAL APPEND PROPERTY ${key}_PICTURES "${picture}")
+        endforeach()
+        get_property(pictures GLOBAL PROPERTY ${key}_PICTURES)
+    endif()
+    set_property(GLOBAL PROPERTY ${key}_PICTURES "${pictures}")
+    set(firsts "${pictures}")
+    list(REMOVE_DUPLICATES firsts)
+
+    # The constant of a picture: its file name without its last extension,
+    # made a C identifier, in upper case, after the prefix.
+    list(TRANSFORM firsts REPLACE "^.*/" "" OUTPUT_VARIABLE constants)
+    list(TRANSFORM constants REPLACE "^(.+)\\.[^.]*$" "\\1")
+    list(TRANSFORM constants REPLACE "[^A-Za-z0-9]+" "_")
+    list(TRANSFORM constants REPLACE "^_|_$" "")
+    list(TRANSFORM constants TOUPPER)
+    list(TRANSFORM constants PREPEND "${prefix}_")
+    # A stem made empty is an empty element, which a one-element list loses.
+    list(LENGTH firsts unique)
+    list(LENGTH constants named)
+    if(NOT named EQUAL unique OR ";${constants};" MATCHES ";${prefix}_;")
+        foreach(picture IN LISTS firsts)
+            cmake_path(GET picture STEM LAST_ONLY stem)
+            if(NOT stem MATCHES "[A-Za-z0-9]")
+                message(FATAL_ERROR "${call}: the file name of\n  ${picture}\n"
+                                    "has no letter or digit to name its constant; rename it")
+            endif()
+        endforeach()
+    endif()
+    set(names "${name}" "${prefix}_COUNT" "PIXFOLD_FRAMES_${prefix}_H" ${constants})
+    set(distinct "${names}")
+    list(REMOVE_DUPLICATES distinct)
+    if(NOT distinct STREQUAL names)
+        _pixfold_refuse_one_name("${call}" "${name}" "${firsts}" "${constants}")
+    endif()
+    get_property(claimed GLOBAL PROPERTY PIXFOLD_FRAMES_NAMES)
+    set(distinct ${claimed} ${names})
+    list(REMOVE_DUPLICATES distinct)
+    list(LENGTH distinct new)
+    list(LENGTH claimed old)
+    list(LENGTH names own)
+    math(EXPR old "${old} + ${own}")
+    if(NOT new EQUAL old)
+        _pixfold_refuse_claimed("${call}" "${names}" "${firsts}")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY PIXFOLD_FRAMES_NAMES ${names})
+    set_property(GLOBAL APPEND PROPERTY PIXFOLD_FRAMES_CALLS ${name})
+    set_property(GLOBAL PROPERTY ${key}_WHERE "${call} in ${CMAKE_CURRENT_LIST_FILE}")
+    set_property(GLOBAL PROPERTY ${key}_NAMES "${names}")
+    set_property(GLOBAL PROPERTY ${key}_FIRSTS "${firsts}")
+
+    # A picture given again keeps the index of its first place.
     list(LENGTH pictures count)
     set(index 0)
-    foreach(picture IN LISTS pictures)
-        _pixfold_check_path("${call}" "${picture}")
-        cmake_path(ABSOLUTE_PATH picture BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
-        _pixfold_picture_line("${call}" "${picture}" line)
-        string(APPEND list_text "${line}\n")
-        string(MD5 key "${picture}")
-        if(DEFINED seen_${key})
+    if(count EQUAL unique)
+        foreach(constant IN LISTS constants)
+            set_property(GLOBAL APPEND_STRING PROPERTY ${key}_INDEX_LINES "#define ${constant} ${index}\n")
             math(EXPR index "${index} + 1")
-            continue()  # its constant names its first place
-        endif()
-        set(seen_${key} TRUE)
-        list(APPEND dependencies "${picture}")
+        endforeach()
+    else()
+        foreach(picture IN LISTS pictures)
+            if(NOT DEFINED "_pixfold_first_${picture}")
+                set("_pixfold_first_${picture}" TRUE)
+                set_property(GLOBAL APPEND PROPERTY ${key}_INDICES ${index})
+            endif()
+            math(EXPR index "${index} + 1")
+        endforeach()
+        get_property(indices GLOBAL PROPERTY ${key}_INDICES)
+        foreach(constant index IN ZIP_LISTS constants indices)
+            set_property(GLOBAL APPEND_STRING PROPERTY ${key}_INDEX_LINES "#define ${constant} ${index}\n")
+        endforeach()
+    endif()
+    get_property(index_lines GLOBAL PROPERTY ${key}_INDEX_LINES)
+    foreach(variable IN ITEMS pictures firsts index_lines)
+        set(${variable} "${${variable}}" PARENT_SCOPE)
+    endforeach()
+endfunction()
 
-        cmake_path(GET picture STEM LAST_ONLY stem)
-        string(REGEX REPLACE "[^A-Za-z0-9]+" "_" stem "${stem}")
-        string(REGEX REPLACE "^_|_$" "" stem "${stem}")
-        if(stem STREQUAL "")
-            message(FATAL_ERROR "${call}: the file name of\n  ${picture}\n"
-                                "has no letter or digit to name its constant; rename it")
-        endif()
-        string(TOUPPER "${stem}" stem)
-        set(constant "${prefix}_${stem}")
+# Refuses the first picture of a call whose constant is already a name the
+# call defines.
+function(_pixfold_refuse_one_name call name firsts constants)
+    string(TOUPPER "${name}" prefix)
+    set(defined_as_${name} "the array")
+    set(defined_as_${prefix}_COUNT "the count")
+    set(defined_as_PIXFOLD_FRAMES_${prefix}_H "the include guard")
+    foreach(constant picture IN ZIP_LISTS constants firsts)
         if(DEFINED defined_as_${constant})
             # Indented, the line is printed whole rather than wrapped.
             message(FATAL_ERROR "${call}: rename a picture; two names would be one:\n"
                                 "  ${picture} would define ${constant}, which is already ${defined_as_${constant}}")
         endif()
-        list(APPEND defined "${constant}")
         set(defined_as_${constant} "the index of ${picture}")
-        string(APPEND index_lines "#define ${constant} ${index}\n")
-        math(EXPR index "${index} + 1")
     endforeach()
-    _pixfold_check_files("${call}" "${dependencies}")
-    foreach(defined_name IN LISTS defined)
-        _pixfold_claim_name("${call}" "${defined_name}" "${defined_as_${defined_name}}")
-    endforeach()
+endfunction()
 
+# Refuses the first name of a call that an earlier call defines, for example
+# menu's MAIN_ICON and menu_main's ICON, both MENU_MAIN_ICON, naming both.
+function(_pixfold_refuse_claimed call names firsts)
+    get_property(calls GLOBAL PROPERTY PIXFOLD_FRAMES_CALLS)
+    set(descriptions "the array" "the count" "the include guard")
+    foreach(picture IN LISTS firsts)
+        list(APPEND descriptions "the index of ${picture}")
+    endforeach()
+    foreach(defined description IN ZIP_LISTS names descriptions)
+        foreach(other IN LISTS calls)
+            get_property(other_names GLOBAL PROPERTY _PIXFOLD_FRAMES_${other}_NAMES)
+            list(FIND other_names "${defined}" position)
+            if(position EQUAL -1)
+                continue()
+            endif()
+            get_property(where GLOBAL PROPERTY _PIXFOLD_FRAMES_${other}_WHERE)
+            if(position LESS 3)
+                list(GET descriptions ${position} other_description)
+            else()
+                get_property(other_firsts GLOBAL PROPERTY _PIXFOLD_FRAMES_${other}_FIRSTS)
+                math(EXPR position "${position} - 3")
+                list(GET other_firsts ${position} other_picture)
+                set(other_description "the index of ${other_picture}")
+            endif()
+            message(FATAL_ERROR "two calls would define ${defined}; rename a picture or one of the libraries:\n"
+                                "  ${where}, as ${other_description}\n"
+                                "  ${call} in ${CMAKE_CURRENT_LIST_FILE}, as ${description}")
+        endforeach()
+    endforeach()
+endfunction()
+
+# Writes the library's header and C file (each only when it changes) and sets,
+# in the caller, `frames` to the file the build step makes and `format` to
+# the form pixfold-frames writes it in.
+function(_pixfold_write_sources name folder count index_lines align section progmem)
+    string(TOUPPER "${name}" prefix)
+    set(guard "PIXFOLD_FRAMES_${prefix}_H")
     _pixfold_write_if_changed("${folder}/include/${name}.h" "\
 /* Made by pixfold_add_frames(${name}) from ${count} pictures; do not edit. */
 #ifndef ${guard}
@@ -193,8 +339,6 @@ extern const unsigned char ${name}[${prefix}_COUNT][2048];
 
 #endif
 ")
-    set(list_file "${folder}/pictures.txt")
-    _pixfold_write_if_changed("${list_file}" "${list_text}")
 
     _pixfold_embedding(embedding)
     math(EXPR size "${count} * 2048")
@@ -202,32 +346,90 @@ extern const unsigned char ${name}[${prefix}_COUNT][2048];
     if(embedding STREQUAL "INCBIN")
         set(frames "${folder}/${name}.frames")
         set(format binary)
-        _pixfold_incbin_source(source "${name}" "${frames}" "${size}" "${arg_ALIGN}" "${arg_SECTION}" "${arg_PROGMEM}")
+        _pixfold_incbin_source(source "${name}" "${frames}" "${size}" "${align}" "${section}" "${progmem}")
     else()
         set(frames "${folder}/${name}.frames.inc")
         set(format c)
-        _pixfold_c_source(source "${name}" "${name}.frames.inc" "${arg_ALIGN}" "${arg_SECTION}" "${arg_PROGMEM}")
+        _pixfold_c_source(source "${name}" "${name}.frames.inc" "${align}" "${section}" "${progmem}")
     endif()
     _pixfold_write_if_changed("${folder}/${name}.c" "${head}${source}")
+    set(frames "${frames}" PARENT_SCOPE)
+    set(format "${format}" PARENT_SCOPE)
+endfunction()
 
-    # The program that converts the pictures; a later picture preparation
-    # step may take its place, with the options of each picture in the list.
-    set(command "$<TARGET_FILE:pixfold::frames>")
-    if(DEFINED PIXFOLD_FRAMES_COMMAND)
-        set(command "${PIXFOLD_FRAMES_COMMAND}")
+# Writes the picture list of pixfold_add_frames(<name>) when its directory is
+# done: a picture's line is its path for a BMP; for a PNG its settings (the
+# call's, each overridden by the picture's own property), a tab and its path.
+# A property that is wrong, or set on a BMP, is refused, naming the picture.
+function(_pixfold_write_picture_list name)
+    set(key _PIXFOLD_FRAMES_${name})
+    get_property(call GLOBAL PROPERTY ${key}_CALL)
+    get_property(pictures GLOBAL PROPERTY ${key}_PICTURES)
+    get_property(firsts GLOBAL PROPERTY ${key}_FIRSTS)
+    get_property(settings GLOBAL PROPERTY ${key}_SETTINGS)
+    get_property(list_file GLOBAL PROPERTY ${key}_LIST_FILE)
+    # Only a picture CMake keeps a source file for can have properties.
+    _pixfold_source_file_probe(probe)
+    set(known "${firsts}")
+    if(probe)
+        set_property(GLOBAL PROPERTY ${key}_KNOWN "")
+        foreach(picture IN LISTS firsts)
+            get_source_file_property(generated "${picture}" GENERATED)
+            if(NOT generated STREQUAL "NOTFOUND")
+                set_property(GLOBAL APPEND PROPERTY ${key}_KNOWN "${picture}")
+            endif()
+        endforeach()
+        get_property(known GLOBAL PROPERTY ${key}_KNOWN)
     endif()
-    add_custom_command(
-        OUTPUT "${frames}"
-        COMMAND ${command} ${format} "${list_file}" "${frames}"
-        DEPENDS ${dependencies} "${list_file}" pixfold::frames
-        COMMENT "pixfold_add_frames(${name}): converting ${count} pictures"
-        VERBATIM)
+    set(own "")
+    foreach(picture IN LISTS known)
+        _pixfold_own_line("${call}" "${picture}" "${settings}" line)
+        if(NOT line STREQUAL "")
+            string(MD5 picture_key "${picture}")
+            set(own_line_${picture_key} "${line}")
+            set(own TRUE)
+        endif()
+    endforeach()
+    if(own)
+        set_property(GLOBAL PROPERTY ${key}_LINES "")
+        foreach(picture IN LISTS pictures)
+            string(MD5 picture_key "${picture}")
+            if(DEFINED own_line_${picture_key})
+                set_property(GLOBAL APPEND PROPERTY ${key}_LINES "${own_line_${picture_key}}")
+            elseif(picture MATCHES "\\.[Pp][Nn][Gg]$")
+                set_property(GLOBAL APPEND PROPERTY ${key}_LINES "${settings}\t${picture}")
+            else()
+                set_property(GLOBAL APPEND PROPERTY ${key}_LINES "${picture}")
+            endif()
+        endforeach()
+        get_property(pictures GLOBAL PROPERTY ${key}_LINES)
+    else()
+        list(TRANSFORM pictures PREPEND "${settings}\t" REGEX "\\.[Pp][Nn][Gg]$")
+    endif()
+    list(JOIN pictures "\n" text)
+    _pixfold_write_if_changed("${list_file}" "${text}\n")
+endfunction()
 
-    add_library(${name} STATIC "${folder}/${name}.c" "${frames}")
-    target_include_directories(${name} PUBLIC "$<BUILD_INTERFACE:${folder}/include>")
-    # The assembler or the preprocessor reads the frames file; the object is
-    # remade when it changes.
-    set_source_files_properties("${folder}/${name}.c" PROPERTIES OBJECT_DEPENDS "${frames}")
+# Whether get_source_file_property(... GENERATED) tells the pictures that
+# may hold properties from those that cannot: CMake answers NOTFOUND for a
+# file it keeps no source file for, one that nothing has set a property of,
+# and 0 or 1 for every other. One read a picture then spares five. Asked once
+# a configure run, of two files of its own; where CMake answers otherwise,
+# every property of every picture is read.
+function(_pixfold_source_file_probe out)
+    get_property(probe GLOBAL PROPERTY _PIXFOLD_FRAMES_SOURCE_FILE_PROBE)
+    if("${probe}" STREQUAL "")
+        set(known "${CMAKE_BINARY_DIR}/CMakeFiles/pixfold_probe/known")
+        set_source_files_properties("${known}" PROPERTIES PIXFOLD_PROBE 1)
+        get_source_file_property(known "${known}" GENERATED)
+        get_source_file_property(unknown "${CMAKE_BINARY_DIR}/CMakeFiles/pixfold_probe/unknown" GENERATED)
+        set(probe OFF)
+        if(NOT known STREQUAL "NOTFOUND" AND unknown STREQUAL "NOTFOUND")
+            set(probe ON)
+        endif()
+        set_property(GLOBAL PROPERTY _PIXFOLD_FRAMES_SOURCE_FILE_PROBE ${probe})
+    endif()
+    set(${out} ${probe} PARENT_SCOPE)
 endfunction()
 
 # The array's name becomes a C identifier, upper-cased the prefix of macros.
@@ -281,11 +483,42 @@ function(_pixfold_check_path call picture)
     endif()
 endfunction()
 
+# The paths of all the pictures asked about at once; only where one of them
+# may hold what _pixfold_check_path refuses are they checked one by one.
+function(_pixfold_check_paths call pictures)
+    string(ASCII 1 first_control)
+    string(ASCII 31 last_control)
+    string(ASCII 127 delete)
+    set(suspect "[${first_control}-${last_control}${delete}|\\\\]|[$]<")
+    if(CMAKE_GENERATOR MATCHES "Makefiles")
+        string(APPEND suspect "|[:[]")
+    endif()
+    if(pictures MATCHES "${suspect}")
+        foreach(picture IN LISTS pictures)
+            _pixfold_check_path("${call}" "${picture}")
+        endforeach()
+    endif()
+endfunction()
+
+# A call with PNG pictures, to a pixfold built without libpng.
+function(_pixfold_refuse_png call pictures)
+    foreach(picture IN LISTS pictures)
+        if(picture MATCHES "\\.[Pp][Nn][Gg]$")
+            cmake_path(ABSOLUTE_PATH picture BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+            message(FATAL_ERROR "${call}: PNG pictures need a pixfold built with libpng, which this one was not "
+                                "(on Debian and Ubuntu: apt-get install libpng-dev, then build pixfold again):\n"
+                                "  ${picture}")
+        endif()
+    endforeach()
+endfunction()
+
 # A picture that is there when the project is configured and is not a regular
 # file is refused here, naming it: the build would wait forever on a named
 # pipe or a device, and a folder is no picture. pixfold-frames refuses one
-# that a build step makes. Outside Windows one shell asks about all the
-# pictures of the call, since CMake cannot tell a named pipe from a file.
+# that a build step makes. Outside Windows one find(1) asks about all the
+# pictures of the call (their paths are full, so none reads as an option),
+# since CMake cannot tell a named pipe from a file; a missing picture, which
+# a build step may make, is no answer.
 function(_pixfold_check_files call pictures)
     set(found "")
     if(CMAKE_HOST_WIN32)
@@ -298,17 +531,15 @@ function(_pixfold_check_files call pictures)
     else()
         execute_process(
             COMMAND sh -c [[
-for picture do
-    if [ -d "$picture" ]; then kind='is a folder, not a file'
-    elif [ -p "$picture" ]; then kind='is a named pipe, not a file'
-    elif [ -b "$picture" ] || [ -c "$picture" ]; then kind='is a device, not a file'
-    elif [ -S "$picture" ]; then kind='is a socket, not a file'
-    elif [ -e "$picture" ] && [ ! -f "$picture" ]; then kind='is not a regular file'
-    else continue
-    fi
-    printf '%s\n%s' "$kind" "$picture"
-    exit
-done]] sh ${pictures}
+picture=$(find -H "$@" -prune ! -type f -print 2>/dev/null | head -n 1)
+[ -n "$picture" ] || exit 0
+if [ -d "$picture" ]; then kind='is a folder, not a file'
+elif [ -p "$picture" ]; then kind='is a named pipe, not a file'
+elif [ -b "$picture" ] || [ -c "$picture" ]; then kind='is a device, not a file'
+elif [ -S "$picture" ]; then kind='is a socket, not a file'
+else kind='is not a regular file'
+fi
+printf '%s\n%s' "$kind" "$picture"]] sh ${pictures}
             OUTPUT_VARIABLE found RESULT_VARIABLE status)
         if(NOT status EQUAL 0)
             set(found "")  # no shell to ask; pixfold-frames refuses such a picture all the same
@@ -323,61 +554,69 @@ done]] sh ${pictures}
     endif()
 endfunction()
 
-# The value of a picture option as pixfold-frames takes it, or a refusal.
-function(_pixfold_picture_setting call option value out)
+# The value of a picture option as pixfold-frames takes it, or a refusal: of
+# the call's option, or, with `picture`, of that picture's own property.
+function(_pixfold_picture_setting call option value out picture)
+    set(what "${option} ${value}")
+    set(where "")
+    if(NOT picture STREQUAL "")
+        set(what "the picture's PIXFOLD_${option} ${value}")
+        set(where ":\n  ${picture}")
+    endif()
     if(option STREQUAL "THRESHOLD")
         if(NOT value MATCHES "^[0-9]+$" OR value GREATER 255)
-            message(FATAL_ERROR "${call}: THRESHOLD ${value} is not a whole number from 0 to 255")
+            message(FATAL_ERROR "${call}: ${what} is not a whole number from 0 to 255${where}")
         endif()
         math(EXPR value "${value}")  # no leading zeros
     elseif(option STREQUAL "DITHER")
         if(NOT value MATCHES "^(none|floyd-steinberg|atkinson|bayer)$")
-            message(FATAL_ERROR "${call}: DITHER ${value} is none of none, floyd-steinberg, atkinson or bayer")
+            message(FATAL_ERROR "${call}: ${what} is none of none, floyd-steinberg, atkinson or bayer${where}")
         endif()
     elseif(option STREQUAL "FIT")
         if(NOT value MATCHES "^(stretch|fit|fill)$")
-            message(FATAL_ERROR "${call}: FIT ${value} is none of stretch, fit or fill")
+            message(FATAL_ERROR "${call}: ${what} is none of stretch, fit or fill${where}")
         endif()
-    elseif(value)
-        set(value 1)
     else()
-        set(value 0)
+        # A property is one of CMake's words for true or false; any other
+        # word would be taken for true.
+        string(TOUPPER "${value}" word)
+        if(NOT word MATCHES "^(1|ON|YES|TRUE|Y|0|OFF|NO|FALSE|N)$")
+            message(FATAL_ERROR "${call}: ${what} is neither ON nor OFF${where}")
+        endif()
+        if(word MATCHES "^(1|ON|YES|TRUE|Y)$")
+            set(value 1)
+        else()
+            set(value 0)
+        endif()
     endif()
     set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
-# The picture list's line for `picture`: its path for a BMP; for a PNG its
-# settings (the call's, each overridden by the picture's own property), a tab
-# and its path.
-function(_pixfold_picture_line call picture out)
-    set(png FALSE)
-    if(picture MATCHES "\\.[Pp][Nn][Gg]$")
-        set(png TRUE)
-    endif()
-    set(settings "")
-    foreach(option IN ITEMS THRESHOLD DITHER FIT INVERT ROTATE_180)
-        set(value "${settings_${option}}")
-        get_source_file_property(own "${picture}" PIXFOLD_${option})
-        if(NOT own STREQUAL "NOTFOUND")
-            if(NOT png)
+# The picture list's line for a picture with its own properties, each read
+# and checked; empty for a picture with none.
+function(_pixfold_own_line call picture settings out)
+    set(options THRESHOLD DITHER FIT INVERT ROTATE_180)
+    string(REPLACE " " ";" settings "${settings}")
+    set(line "")
+    set(own FALSE)
+    foreach(option value IN ZIP_LISTS options settings)
+        get_source_file_property(property "${picture}" PIXFOLD_${option})
+        if(NOT property STREQUAL "NOTFOUND")
+            if(NOT picture MATCHES "\\.[Pp][Nn][Gg]$")
                 message(FATAL_ERROR "${call}: PIXFOLD_${option} is set on a picture that is not a PNG; "
                                     "a BMP becomes its frame as it is:\n  ${picture}")
             endif()
-            _pixfold_picture_setting("${call}" ${option} "${own}" value)
+            _pixfold_picture_setting("${call}" ${option} "${property}" value "${picture}")
+            set(own TRUE)
         endif()
-        string(APPEND settings " ${value}")
+        string(APPEND line "${value} ")
     endforeach()
-    if(NOT png)
-        set(${out} "${picture}" PARENT_SCOPE)
-        return()
+    if(own)
+        string(STRIP "${line}" line)
+        set(${out} "${line}\t${picture}" PARENT_SCOPE)
+    else()
+        set(${out} "" PARENT_SCOPE)
     endif()
-    if(NOT TARGET pixfold::pixprep)
-        message(FATAL_ERROR "${call}: PNG pictures need a pixfold built with libpng, which this one was not "
-                            "(on Debian and Ubuntu: apt-get install libpng-dev, then build pixfold again):\n"
-                            "  ${picture}")
-    endif()
-    string(STRIP "${settings}" settings)
-    set(${out} "${settings}\t${picture}" PARENT_SCOPE)
 endfunction()
 
 # The project's own folders, where this generator or CMake cannot build in
@@ -399,19 +638,6 @@ function(_pixfold_check_folders call frames_folder)
             endif()
         endforeach()
     endif()
-endfunction()
-
-# Claims a name one call's header defines for the whole configure run, so
-# that two calls cannot define one name, for example menu's MAIN_ICON and
-# menu_main's ICON, both MENU_MAIN_ICON.
-function(_pixfold_claim_name call defined description)
-    set(here "${call} in ${CMAKE_CURRENT_LIST_FILE}, as ${description}")
-    get_property(other GLOBAL PROPERTY PIXFOLD_FRAMES_NAME_${defined})
-    if(other)
-        message(FATAL_ERROR "two calls would define ${defined}; rename a picture or one of the libraries:\n"
-                            "  ${other}\n  ${here}")
-    endif()
-    set_property(GLOBAL PROPERTY PIXFOLD_FRAMES_NAME_${defined} "${here}")
 endfunction()
 
 # INCBIN or C, as PIXFOLD_FRAMES_EMBED asks; AUTO tries .incbin once per build

@@ -68,6 +68,8 @@ expect_refused(extra_arguments [[unexpected arguments before PICTURES: x.bmp]] "
 expect_refused(section_name [[SECTION "bad section" is not a section name]] [[pixfold_add_frames(screens SECTION "bad section" PICTURES a.bmp)]])
 expect_refused(progmem_section [[PROGMEM places the frames in .progmem.data; it does not go with SECTION]]
     "pixfold_add_frames(screens PROGMEM SECTION .qspi PICTURES a.bmp)")
+expect_refused(property_on_a_bmp [[PIXFOLD_FIT is set on a picture that is not a PNG; a BMP becomes its frame as it is:.*/b.bmp]]
+    "pixfold_add_frames(screens a.bmp b.bmp)\nset_source_files_properties(b.bmp PROPERTIES PIXFOLD_FIT fill)")
 expect_refused(no_pictures [[PICTURES needs a value]] "pixfold_add_frames(screens PICTURES)")
 set(languages CXX)
 expect_refused(no_c [[the library is C; enable it]] "pixfold_add_frames(screens a.bmp)")

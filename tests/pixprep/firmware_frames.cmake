@@ -5,7 +5,8 @@
 # A firmware project whose pixfold_add_frames() call takes PNG pictures, with
 # picture options for all of them and a picture's own, and a BMP: its frames
 # must be the ones pixprep and pixfold write, in order. Then the picture
-# options it must refuse when the project is configured.
+# options and properties it must refuse when the project is configured, a
+# property whether it is set before the call or after it.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/pictures")
 execute_process(COMMAND "${WRITE_PICTURES}" "${WORK}/pictures" OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
@@ -23,16 +24,18 @@ ${body}
         COMMAND "${CMAKE_COMMAND}" -S "${WORK}/${project}" -B "${WORK}/${project}/build" -G "${GENERATOR}"
                 "-Dpixfold_DIR=${PIXFOLD_DIR}" -DPIXFOLD_FRAMES_EMBED=INCBIN
         RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    string(REGEX REPLACE "\n +" " " output "${output}")  # CMake wraps long messages
+    string(REGEX REPLACE "[ \n]+" " " output "${output}")  # CMake wraps long messages
     set(${result} "${status}" PARENT_SCOPE)
     set(${result}_output "${output}" PARENT_SCOPE)
 endfunction()
 
 set(pictures "${WORK}/pictures")
+# A picture's properties count whether they are set before the call or after it.
 configure(shots "
-set_source_files_properties(${pictures}/colour-soft.png PROPERTIES PIXFOLD_DITHER floyd-steinberg PIXFOLD_FIT fill)
+set_source_files_properties(${pictures}/colour-soft.png PROPERTIES PIXFOLD_DITHER floyd-steinberg)
 pixfold_add_frames(shots THRESHOLD 100 INVERT
     PICTURES ${pictures}/drawing.png ${pictures}/colour-soft.png ${pictures}/${example} ${pictures}/drawing.png)
+set_source_files_properties(../pictures/colour-soft.png PROPERTIES PIXFOLD_FIT fill)
 " configured)
 if(NOT configured EQUAL 0)
     message(FATAL_ERROR "the project with PNG pictures did not configure:\n${configured_output}")
@@ -67,8 +70,12 @@ foreach(case IN ITEMS
         "DITHER floyd is none of none, floyd-steinberg, atkinson or bayer|pixfold_add_frames(f DITHER floyd PICTURES ${pictures}/drawing.png)"
         "FIT crop is none of stretch, fit or fill|pixfold_add_frames(f FIT crop PICTURES ${pictures}/drawing.png)"
         "with options, the pictures follow PICTURES|pixfold_add_frames(f INVERT ${pictures}/drawing.png)"
-        "PIXFOLD_FIT is set on a picture that is not a PNG|set_source_files_properties(${pictures}/${example} PROPERTIES PIXFOLD_FIT fill)\npixfold_add_frames(f ${pictures}/${example})"
-        "THRESHOLD -1 is not a whole number|set_source_files_properties(${pictures}/drawing.png PROPERTIES PIXFOLD_THRESHOLD -1)\npixfold_add_frames(f ${pictures}/drawing.png)")
+        "PIXFOLD_FIT is set on a picture that is not a PNG; a BMP becomes its frame as it is: ${pictures}/${example}|set_source_files_properties(${pictures}/${example} PROPERTIES PIXFOLD_FIT fill)\npixfold_add_frames(f ${pictures}/${example})"
+        "PIXFOLD_DITHER is set on a picture that is not a PNG; a BMP becomes its frame as it is: ${pictures}/${example}|pixfold_add_frames(f ${pictures}/drawing.png ${pictures}/${example})\nset_source_files_properties(${pictures}/${example} PROPERTIES PIXFOLD_DITHER none)"
+        "the picture's PIXFOLD_THRESHOLD -1 is not a whole number from 0 to 255: ${pictures}/drawing.png|set_source_files_properties(${pictures}/drawing.png PROPERTIES PIXFOLD_THRESHOLD -1)\npixfold_add_frames(f ${pictures}/drawing.png)"
+        "the picture's PIXFOLD_THRESHOLD 999 is not a whole number from 0 to 255: ${pictures}/drawing.png|pixfold_add_frames(f ${pictures}/drawing.png)\nset_source_files_properties(${pictures}/drawing.png PROPERTIES PIXFOLD_THRESHOLD 999)"
+        "the picture's PIXFOLD_FIT crop is none of stretch, fit or fill: ${pictures}/drawing.png|pixfold_add_frames(f ../pictures/drawing.png)\nset_source_files_properties(../pictures/drawing.png PROPERTIES PIXFOLD_FIT crop)"
+        "the picture's PIXFOLD_INVERT maybe is neither ON nor OFF: ${pictures}/drawing.png|pixfold_add_frames(f ${pictures}/drawing.png)\nset_source_files_properties(${pictures}/drawing.png PROPERTIES PIXFOLD_INVERT maybe)")
     string(FIND "${case}" "|" bar)
     string(SUBSTRING "${case}" 0 ${bar} message)
     math(EXPR bar "${bar} + 1")
