@@ -146,15 +146,9 @@ function(pixfold_add_frames name)
         "${settings_THRESHOLD} ${settings_DITHER} ${settings_FIT} ${settings_INVERT} ${settings_ROTATE_180}")
     cmake_language(EVAL CODE "cmake_language(DEFER CALL _pixfold_write_picture_list ${name})")
 
-    # The program that converts the pictures; a later picture preparation
-    # step may take its place, with the options of each picture in the list.
-    set(command "$<TARGET_FILE:pixfold::frames>")
-    if(DEFINED PIXFOLD_FRAMES_COMMAND)
-        set(command "${PIXFOLD_FRAMES_COMMAND}")
-    endif()
     add_custom_command(
         OUTPUT "${frames}"
-        COMMAND ${command} ${format} "${list_file}" "${frames}"
+        COMMAND "$<TARGET_FILE:pixfold::frames>" ${format} "${list_file}" "${frames}"
         DEPENDS ${firsts} "${list_file}" pixfold::frames
         COMMENT "pixfold_add_frames(${name}): converting ${count} pictures"
         VERBATIM)
