@@ -195,12 +195,26 @@ export CHANGE_WHEN_OPENING CHANGE_PICTURE CHANGE_TO LD_PRELOAD; exec "$@")") +
     EXPECT_EQ(read_whole_file(output), frame_of(changed) + frame_of(second) + frame_of(changed));
 }
 
-TEST_F(FramesCommand, RefusesAnUnknownFormatOrAMissingList)
+TEST_F(FramesCommand, RefusesAWrongCommandLineOrAMissingList)
 {
     write_whole_file(list, first + "\n");
-    const CommandResult format = run({"hex", list, output});
-    EXPECT_EQ(format.standard_error, "usage: pixfold-frames binary|c picture-list output\n");
-    EXPECT_EQ(format.exit_status, 2);
+    // The form is one of two words exactly: not in another case, and not
+    // letters outside ASCII whose low seven bits spell one (é for i, ã for c,
+    // in UTF-16 on Windows; as a Latin-1 byte elsewhere).
+    std::vector<std::vector<std::string>> refused{
+        {"hex", list, output},     {"Binary", list, output}, {"C", list, output},
+        {"binary ", list, output}, {"", list, output},       {"b\u00e9nary", list, output},
+        {"\u00e3", list, output},  {"binary", list},         {"binary", list, output, output}};
+#ifndef _WIN32
+    refused.push_back({"b\xe9nary", list, output});
+    refused.push_back({"\xe3", list, output});
+#endif
+    for (const std::vector<std::string>& arguments : refused) {
+        const CommandResult format = run(arguments);
+        EXPECT_EQ(format.standard_error, "usage: pixfold-frames binary|c picture-list output\n") << arguments[0];
+        EXPECT_EQ(format.exit_status, 2) << arguments[0];
+        EXPECT_FALSE(std::filesystem::exists(utf8_path(output))) << arguments[0];
+    }
 
     const std::string absent_list = in_folder("absent.txt");
     const CommandResult missing = run({"binary", absent_list, output});

@@ -136,10 +136,14 @@ bool read_name(const NativeChar* text, const std::array<Named<Value>, N>& names,
     return true;
 }
 
-char lower_ascii(NativeChar c)
+// Whether `c` is `wanted`, an ASCII character, or the upper case of it where
+// `wanted` is a lower-case letter. Only ASCII letters fold: a character
+// outside ASCII (a byte of a name in any encoding, or a UTF-16 unit) is never
+// taken for one, whatever its low bits.
+bool same_ignoring_ascii_case(NativeChar c, char wanted)
 {
-    return c >= native('A') && c <= native('Z') ? static_cast<char>(c - native('A') + 'a')
-                                                 : static_cast<char>(c & 0x7F);
+    const bool letter = wanted >= 'a' && wanted <= 'z';
+    return c == native(wanted) || (letter && c == native(static_cast<char>(wanted - 'a' + 'A')));
 }
 
 // The kind that the name's extension tells, if it tells one.
@@ -159,7 +163,7 @@ bool kind_of_name(const NativeChar* path, OutputKind& kind)
     for (const Named<OutputKind>& format : FORMATS) {
         const char* word = format.name;
         const NativeChar* at = extension;
-        while (*word != '\0' && lower_ascii(*at) == *word) {
+        while (*word != '\0' && same_ignoring_ascii_case(*at, *word)) {
             ++word;
             ++at;
         }

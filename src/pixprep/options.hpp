@@ -43,6 +43,6 @@ struct CommandLine {
 
 // Reads the arguments after the program's name. --help and --version answer at once, as
 // they are met. The output's kind is --format's, or else told by the output's
-// name ending in .bmp or .lcd (any case); a name ending otherwise, with no
-// --format, is a usage error.
+// name ending in .bmp or .lcd, its ASCII letters in either case; a name ending
+// otherwise, with no --format, is a usage error.
 CommandLine read_command_line(std::span<const NativeChar* const> arguments);

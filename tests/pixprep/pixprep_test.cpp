@@ -174,6 +174,12 @@ const RunCase RUN_CASES[] = {
      "pixprep: $/new.png: cannot tell the output's kind from its name: end it in .bmp or .lcd, or give --format\n" + TRY, 2},
     {"OutputWithoutExtension", {"$/picture.png", "$/new"}, "",
      "pixprep: $/new: cannot tell the output's kind from its name: end it in .bmp or .lcd, or give --format\n" + TRY, 2},
+#ifndef _WIN32
+    // Latin-1's â í ð, whose low seven bits spell bmp: no ASCII letters.
+    {"OutputNamedOutsideAscii", {"$/picture.png", "$/new.\xe2\xed\xf0"}, "",
+     "pixprep: $/new.\xe2\xed\xf0: cannot tell the output's kind from its name: end it in .bmp or .lcd, or give "
+     "--format\n" + TRY, 2},
+#endif
     {"UsageErrorBeforeReading", {"-t", "999", "$/absent.png", "$/new.lcd"}, "",
      "pixprep: invalid threshold '999': give a whole number from 0 to 255\n" + TRY, 2},
 
