@@ -248,8 +248,21 @@ bool read_settings(std::string_view text, pixfold::PrepareOptions& options)
     return true;
 }
 
-// A PNG picture decoded and prepared as pixprep does it, with pixprep's
-// words for what is wrong.
+#ifdef PIXFOLD_FRAMES_PNG
+// The refusal of a file over the limit, in whole GiB as the limit is.
+const char* file_too_large()
+{
+    constexpr std::uint64_t GIB = std::uint64_t{1} << 30;
+    static_assert(MAX_PNG_FILE_SIZE % GIB == 0);
+    static const std::string text =
+        "file too large: a PNG file pixfold-frames reads holds at most " + std::to_string(MAX_PNG_FILE_SIZE / GIB) +
+        " GiB";
+    return text.c_str();
+}
+#endif
+
+// A PNG picture decoded and prepared as pixprep does it, saying what is wrong
+// in the words pixprep uses.
 const char* prepare_png(const std::string& picture, const std::string& settings, DisplayImage& frame)
 {
     pixfold::PrepareOptions options;
@@ -266,7 +279,7 @@ const char* prepare_png(const std::string& picture, const std::string& settings,
     switch (file.status) {
     case PngFileStatus::read: break;
     case PngFileStatus::cannot_read: return "cannot read the picture";
-    case PngFileStatus::too_large: return "file too large: a PNG file pixprep reads holds at most 1 GiB";
+    case PngFileStatus::too_large: return file_too_large();
     case PngFileStatus::out_of_memory: return "not enough memory to read the file";
     }
     const DecodedPng png = decode_png(content_of(file));

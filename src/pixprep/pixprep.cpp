@@ -104,6 +104,8 @@ PictureFile read_picture_file(const NativeChar* path)
         picture.status = CANNOT_READ;
         break;
     case PngFileStatus::too_large:
+        // The text the manual page lists, which states the limit.
+        static_assert(MAX_PNG_FILE_SIZE == std::uint64_t{1} << 30);
         complain(path, "file too large: a PNG file pixprep reads holds at most 1 GiB");
         picture.status = NOT_TAKEN;
         break;

@@ -245,7 +245,7 @@ TEST(PngMemory, AFileOfTheLargestSizeCostsItsSize)
 }
 
 // A file over the limit is refused before a byte of it is read: no file in
-// the bound, only the fixed part.
+// the bound, only the fixed part. Each command names itself in the refusal.
 TEST(PngMemory, ALargerFileIsRefusedBeforeItIsRead)
 {
     const WorkFolder folder;
@@ -254,7 +254,7 @@ TEST(PngMemory, ALargerFileIsRefusedBeforeItIsRead)
     std::filesystem::resize_file(utf8_path(picture), 2'000'000'000);
     for (const Program& program : PROGRAMS) {
         expect_run(program, folder, picture, "a 2 GB file", FIXED_BYTES,
-                   "file too large: a PNG file pixprep reads holds at most 1 GiB");
+                   std::string("file too large: a PNG file ") + program.name + " reads holds at most 1 GiB");
     }
 }
 
