@@ -16,7 +16,7 @@ if(TARGET pixprep)  # where libpng was found
 endif()
 set_target_properties(pixfold_frames PROPERTIES EXPORT_NAME frames)
 
-# 0.x releases: 0.2.y keeps what 0.2.0 offers; 0.3 may change it. The package
+# 0.x releases: 0.3.y keeps what 0.3.0 offers; 0.4 may change it. The package
 # holds only programs that run on the build machine, so it fits a build for
 # any target.
 write_basic_package_version_file(
