@@ -41,7 +41,8 @@ namespace {
 // command's input, $frame what the command makes of it, and the command in
 // "$@". skip says why a case cannot be given here; as_user runs a command as
 // another user (uid, gid, supplementary groups or ""); same says whether two
-// files hold the same bytes.
+// files hold the same bytes; mount_namespace finds how to make a namespace of
+// one's own for the cases that mount file systems.
 constexpr const char* PRELUDE = R"sh(work=$1 in=$2 frame=$3; shift 3
 export LC_ALL=C
 cd "$work" || exit 1
@@ -57,6 +58,13 @@ as_user() {
     fi
 }
 same() { if cmp -s "$1" "$2"; then echo same; else echo differs; fi; }
+# Sets $namespace to the unshare command that gives this user a mount
+# namespace of its own.
+mount_namespace() {
+    command -v unshare >/dev/null || skip "unshare is not installed"
+    if [ "$(id -u)" = 0 ]; then namespace="unshare -m"; else namespace="unshare -rm"; fi
+    $namespace true 2>/dev/null || skip "no mount namespace may be made here"
+}
 need_strace() {
     command -v strace >/dev/null || skip "strace is not installed"
     strace -o /dev/null true 2>/dev/null || skip "strace may not trace processes here"
@@ -105,9 +113,7 @@ rm expected input; ls -A)sh",
     // A mount point cannot be renamed over, and a file system out of inodes
     // takes no new file: the output is written in place where `>` could
     // write it, and refused where it could not (no inode for a new output).
-    {"MountPointAndNoInodesAreWrittenInPlace", R"sh(command -v unshare >/dev/null || skip "unshare is not installed"
-if [ "$(id -u)" = 0 ]; then namespace="unshare -m"; else namespace="unshare -rm"; fi
-$namespace true 2>/dev/null || skip "no mount namespace may be made here"
+    {"MountPointAndNoInodesAreWrittenInPlace", R"sh(mount_namespace
 exec $namespace sh -c '
 skip() { echo "skip: $*"; exit 0; }
 in=$1 frame=$2; shift 2
@@ -133,9 +139,7 @@ rmdir full; ls -A
     // A file system mounted nosymfollow, where the system follows no link:
     // the command follows none either, to a file or to where none is yet, as
     // the shell's redirection is refused, and nothing changes.
-    {"LinkTheSystemWillNotFollowIsRefused", R"sh(command -v unshare >/dev/null || skip "unshare is not installed"
-if [ "$(id -u)" = 0 ]; then namespace="unshare -m"; else namespace="unshare -rm"; fi
-$namespace true 2>/dev/null || skip "no mount namespace may be made here"
+    {"LinkTheSystemWillNotFollowIsRefused", R"sh(mount_namespace
 exec $namespace sh -c '
 in=$1; shift
 mkdir links
