@@ -18,7 +18,7 @@
 
 #include "file_io.hpp"
 #include "native_text.hpp"
-#include "options.hpp"
+#include "pixprep_options.hpp"
 #include "pixfold/convert.hpp"
 #include "pixfold/lit_picture.hpp"
 #include "pixfold/prepare.hpp"

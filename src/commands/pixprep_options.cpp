@@ -1,4 +1,4 @@
-#include "options.hpp"
+#include "pixprep_options.hpp"
 
 #include <algorithm>
 #include <array>
