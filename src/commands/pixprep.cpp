@@ -158,7 +158,7 @@ private:
     }
 
     struct Unit {
-        const char* name;
+        const char* name = "";
         const char* note = "";
         const char* after = "";
     };

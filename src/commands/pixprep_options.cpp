@@ -59,22 +59,26 @@ struct Refusal {
         return put(pixfold::SETTING_TAKES[I], nullptr, put(GIVE, nullptr, 0));
     }
 
-    std::array<char, before_length() + 1> before{};
-    std::array<char, after_length() + 1> after{};
+    [[nodiscard]] constexpr const char* before() const { return before_.data(); }
+    [[nodiscard]] constexpr const char* after() const { return after_.data(); }
 
     constexpr Refusal()
     {
         using pixfold::setting_table::put;
-        const std::size_t label_at = put(INVALID, before.data(), 0);
-        const std::size_t label_end = put(SETTINGS[I].label, before.data(), label_at);
-        put(" '", before.data(), label_end);
+        const std::size_t label_at = put(INVALID, before_.data(), 0);
+        const std::size_t label_end = put(SETTINGS[I].label, before_.data(), label_at);
+        put(" '", before_.data(), label_end);
         for (std::size_t at = label_at; at < label_end; ++at) {
-            if (before.at(at) >= 'A' && before.at(at) <= 'Z') {
-                before.at(at) = static_cast<char>(before.at(at) - 'A' + 'a');
+            if (before_.at(at) >= 'A' && before_.at(at) <= 'Z') {
+                before_.at(at) = static_cast<char>(before_.at(at) - 'A' + 'a');
             }
         }
-        put(pixfold::SETTING_TAKES[I], after.data(), put(GIVE, after.data(), 0));
+        put(pixfold::SETTING_TAKES[I], after_.data(), put(GIVE, after_.data(), 0));
     }
+
+private:
+    std::array<char, before_length() + 1> before_{};
+    std::array<char, after_length() + 1> after_{};
 };
 
 template <std::size_t I>
@@ -83,7 +87,7 @@ inline constexpr Refusal<I> REFUSAL{};
 template <std::size_t... I>
 constexpr std::array<std::pair<const char*, const char*>, sizeof...(I)> refusals(std::index_sequence<I...> /*settings*/)
 {
-    return {std::pair{REFUSAL<I>.before.data(), REFUSAL<I>.after.data()}...};
+    return {std::pair{REFUSAL<I>.before(), REFUSAL<I>.after()}...};
 }
 
 constexpr std::array REFUSALS = refusals(std::make_index_sequence<SETTING_COUNT>{});

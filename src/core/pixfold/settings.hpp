@@ -189,9 +189,13 @@ constexpr std::size_t write_takes(const Setting& setting, char* out)
 }
 
 template <std::size_t I>
-struct TakesText {
-    std::array<char, write_takes(SETTINGS[I], nullptr) + 1> text{};
-    constexpr TakesText() { write_takes(SETTINGS[I], text.data()); }
+class TakesText {
+public:
+    constexpr TakesText() { write_takes(SETTINGS[I], text_.data()); }
+    [[nodiscard]] constexpr const char* text() const { return text_.data(); }
+
+private:
+    std::array<char, write_takes(SETTINGS[I], nullptr) + 1> text_{};
 };
 
 template <std::size_t I>
@@ -200,7 +204,7 @@ inline constexpr TakesText<I> TAKES{};
 template <std::size_t... I>
 constexpr std::array<const char*, sizeof...(I)> takes_texts(std::index_sequence<I...> /*settings*/)
 {
-    return {TAKES<I>.text.data()...};
+    return {TAKES<I>.text()...};
 }
 
 }  // namespace setting_table
