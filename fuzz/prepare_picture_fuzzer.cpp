@@ -1,7 +1,8 @@
 // Arbitrary bytes as a picture to prepare:
 //   bytes 0-1  width, little-endian      bytes 2-3  height, little-endian
-//   byte 4     bits 0-1 fit, 2-3 dithering (each modulo the number of values
-//              the settings' table gives it), 4 invert, 5 rotate by 180°
+//   byte 4     bits 0-1 and 7 fit, 2-3 and 6 dithering (each modulo the
+//              number of values the settings' table gives it, so a value
+//              added there is reached), 4 invert, 5 rotate by 180°
 //   byte 5     threshold
 //   the rest   RGBA pixels, row by row
 // A picture within the limits is cut to the whole rows the bytes hold; one
@@ -40,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t settings = data[4];
     PrepareOptions options;
     const auto values = [](SettingId id) { return setting(id).maximum + 1; };
-    options.fit = static_cast<Fit>((settings & 3U) % values(SettingId::fit));
-    options.tone.dithering = static_cast<Dithering>(((settings >> 2) & 3U) % values(SettingId::dither));
+    options.fit = static_cast<Fit>(((settings & 3U) | ((settings >> 5) & 4U)) % values(SettingId::fit));
+    options.tone.dithering =
+        static_cast<Dithering>((((settings >> 2) & 3U) | ((settings >> 4) & 4U)) % values(SettingId::dither));
     options.tone.invert = (settings & 16) != 0;
     options.tone.rotate_180 = (settings & 32) != 0;
     options.tone.threshold = data[5];
