@@ -300,6 +300,13 @@ PIXFOLD_EXPORT(max_picture_side) std::uint32_t max_picture_side()
     return MAX_PICTURE_SIDE;
 }
 
+// 1 where a picture of width x height pixels is within those limits, by the
+// check preparation itself makes, else 0.
+PIXFOLD_EXPORT(within_limits) std::uint32_t picture_within_limits(std::uint32_t width, std::uint32_t height)
+{
+    return within_limits(width, height) ? 1 : 0;
+}
+
 static_assert(MAX_PICTURE_PIXELS <= UINT32_MAX, "the page reads the bound as a 32-bit number");
 
 PIXFOLD_EXPORT(max_picture_pixels) std::uint32_t max_picture_pixels()

@@ -209,8 +209,10 @@ function stemOf(name) {
 
 class UnreadableFile extends Error {}
 
+// Beyond the limits preparation takes, by the module's own check; a side
+// beyond 32 bits, which the check cannot be given, is too.
 function tooLarge(width, height) {
-  return width > core.maxSide || height > core.maxSide || width * height > core.maxPixels;
+  return !(width <= 0xffffffff && height <= 0xffffffff) || core.x.within_limits(width, height) === 0;
 }
 
 // As pixprep says it.

@@ -66,7 +66,8 @@ test('the module imports nothing and exports its functions and memory', () => {
     'max_png_file_size', 'memory', 'picture_buffer', 'pixel_data_offset', 'png_animated', 'png_detail',
     'png_file_buffer', 'png_height', 'png_pixels', 'png_status_text', 'png_width', 'resample', 'setting_count',
     'setting_default', 'setting_kind', 'setting_label', 'setting_maximum', 'setting_minimum', 'setting_name',
-    'setting_resamples', 'setting_value_label', 'setting_value_name', 'setting_values', 'source_block_size']);
+    'setting_resamples', 'setting_value_label', 'setting_value_name', 'setting_values', 'source_block_size',
+    'within_limits']);
 });
 
 test('the bounds the module states are the ones it and the commands hold', () => {
@@ -81,6 +82,9 @@ test('the bounds the module states are the ones it and the commands hold', () =>
   const side = core.max_picture_side();
   assert.notEqual(wasmFrame({ width: side, height: 1, pixels: new Uint8Array(4 * side) }, settings), 2);
   assert.equal(wasmFrame({ width: side + 1, height: 1, pixels: new Uint8Array(4 * (side + 1)) }, settings), 2);
+  // The page asks the same check before it decodes a picture: a side, and the pixels in all.
+  assert.deepEqual([[side, 1], [side + 1, 1], [1, side + 1], [16384, 16384], [16384, 16385], [0, 0]]
+    .map(([w, h]) => core.within_limits(w, h)), [1, 0, 0, 1, 0, 1]);
   // pixfold reads source_block_size bytes of a BMP, and refuses a file one byte shorter.
   const folder = scratchFolder();
   const size = core.source_block_size();
