@@ -55,15 +55,12 @@
 #include "png_picture.hpp"
 #endif
 
+namespace pixfold {
 namespace {
 
-using pixfold::DISPLAY_IMAGE_SIZE;
-using pixfold::DisplayImage;
-using pixfold::SourceBlock;
+enum Status { done = 0, failed = 1, usage = 2 };
 
-enum Status { Done = 0, Failed = 1, Usage = 2 };
-
-enum class Format { Binary, C };
+enum class Format { binary, c };
 
 std::filesystem::path path_from_utf8(const std::string& text)
 {
@@ -337,27 +334,29 @@ bool write_frames(const NativeChar* path, std::string_view bytes, const std::vec
 }
 
 }  // namespace
+}  // namespace pixfold
 
-int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
+int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
 {
+    using namespace pixfold;
     if (!prepare_standard_streams()) {
-        return Failed;
+        return failed;
     }
     if (argc != 4 || (!argument_is(argv[1], "binary") && !argument_is(argv[1], "c"))) {
         (void)std::fputs("usage: pixfold-frames binary|c picture-list output\n", stderr);
-        return Usage;
+        return usage;
     }
-    const Format format = argument_is(argv[1], "binary") ? Format::Binary : Format::C;
+    const Format format = argument_is(argv[1], "binary") ? Format::binary : Format::c;
     const NativeChar* output = argv[3];
 
     std::vector<std::string> pictures;
     if (!read_list(argv[2], pictures)) {
         report(utf8_from_path(argv[2]), "cannot read the picture list");
-        return Failed;
+        return failed;
     }
 
     std::string frames;
-    frames.reserve(pictures.size() * (format == Format::Binary ? DISPLAY_IMAGE_SIZE : 4 * DISPLAY_IMAGE_SIZE + 512));
+    frames.reserve(pictures.size() * (format == Format::binary ? DISPLAY_IMAGE_SIZE : 4 * DISPLAY_IMAGE_SIZE + 512));
     bool all_read = true;
     // Each picture as it was before it was first read.
     std::map<std::string, FileNote> notes;
@@ -379,14 +378,14 @@ int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
             all_read = false;
             continue;
         }
-        if (format == Format::Binary) {
+        if (format == Format::binary) {
             frames.append(frame.begin(), frame.end());
         } else {
             append_c_literal(frame, frames);
         }
     }
     if (!all_read || !write_frames(output, frames, pictures, notes)) {
-        return Failed;
+        return failed;
     }
-    return Done;
+    return done;
 }

@@ -28,16 +28,17 @@
 #include "png_reading.hpp"
 #include "png_picture.hpp"
 
+namespace pixfold {
 namespace {
 
 // Exit statuses, as the manual page lists them.
 enum Status : int {
-    WRITTEN = 0,
-    CANNOT_READ = 1,   // the picture's file cannot be opened or read, its pixels do not fit in memory, or
+    written = 0,
+    cannot_read = 1,   // the picture's file cannot be opened or read, its pixels do not fit in memory, or
                        // the standard streams cannot be made safe
-    USAGE = 2,         // the command line is wrong
-    NOT_TAKEN = 3,     // the file is not a PNG picture within the limits
-    CANNOT_WRITE = 4,  // the output cannot be written
+    usage = 2,         // the command line is wrong
+    not_taken = 3,     // the file is not a PNG picture within the limits
+    cannot_write = 4,  // the output cannot be written
 };
 
 // The help: its head, a line or two for each setting from the table, and
@@ -227,7 +228,7 @@ void complain(const NativeChar* path, std::initializer_list<const char*> cause)
 // The whole file, or a complaint and the status to end with.
 struct PictureFile {
     PngFile file;
-    Status status = WRITTEN;
+    Status status = written;
 };
 
 PictureFile read_picture_file(const NativeChar* path)
@@ -236,7 +237,7 @@ PictureFile read_picture_file(const NativeChar* path)
     std::FILE* input = open_for_reading(path);
     if (input == nullptr) {
         complain(path, {"cannot open: ", std::strerror(errno)});
-        picture.status = CANNOT_READ;
+        picture.status = cannot_read;
         return picture;
     }
     picture.file = read_png_file(input, regular_file_size(input));
@@ -246,17 +247,17 @@ PictureFile read_picture_file(const NativeChar* path)
     case PngFileStatus::read: break;
     case PngFileStatus::cannot_read:
         complain(path, {png_file_status_text(picture.file.status), ": ", std::strerror(cause)});
-        picture.status = CANNOT_READ;
+        picture.status = cannot_read;
         break;
     case PngFileStatus::too_large:
         // The text the manual page lists, which states the limit.
         static_assert(MAX_PNG_FILE_SIZE == std::uint64_t{1} << 30);
         complain(path, {png_file_status_text(picture.file.status), ": a PNG file pixprep reads holds at most 1 GiB"});
-        picture.status = NOT_TAKEN;
+        picture.status = not_taken;
         break;
     case PngFileStatus::out_of_memory:
         complain(path, {png_file_status_text(picture.file.status)});
-        picture.status = CANNOT_READ;
+        picture.status = cannot_read;
         break;
     }
     return picture;
@@ -267,10 +268,10 @@ Status decode(const NativeChar* path, const PngFile& file, DecodedPng& png)
 {
     png = decode_png(content_of(file));
     switch (png.status) {
-    case PngStatus::ok: return WRITTEN;
+    case PngStatus::ok: return written;
     case PngStatus::not_png:
-    case PngStatus::truncated: complain(path, {png_status_text(png.status)}); return NOT_TAKEN;
-    case PngStatus::damaged: complain(path, {png_status_text(png.status), ": ", png.detail.data()}); return NOT_TAKEN;
+    case PngStatus::truncated: complain(path, {png_status_text(png.status)}); return not_taken;
+    case PngStatus::damaged: complain(path, {png_status_text(png.status), ": ", png.detail.data()}); return not_taken;
     case PngStatus::too_large:
         put("pixprep: ");
         put_native(path, stderr);
@@ -285,10 +286,10 @@ Status decode(const NativeChar* path, const PngFile& file, DecodedPng& png)
         put(" a side and ");
         put(pixfold::MAX_PICTURE_PIXELS);
         put(" in all\n");
-        return NOT_TAKEN;
-    case PngStatus::out_of_memory: complain(path, {png_status_text(png.status)}); return CANNOT_READ;
+        return not_taken;
+    case PngStatus::out_of_memory: complain(path, {png_status_text(png.status)}); return cannot_read;
     }
-    return NOT_TAKEN;
+    return not_taken;
 }
 
 // The output is written as the other commands write theirs (platform.hpp):
@@ -299,11 +300,11 @@ Status write_output(const NativeChar* path, const unsigned char* bytes, std::siz
     const FileStatus status = write_file(path, {bytes, size});
     const int cause = errno;
     if (status == FileStatus::done) {
-        return WRITTEN;
+        return written;
     }
     complain(path, {status == FileStatus::cannot_open ? "cannot open for writing: " : "cannot write: ",
                     std::strerror(cause)});
-    return CANNOT_WRITE;
+    return cannot_write;
 }
 
 void report_usage_error(const UsageError& error)
@@ -318,31 +319,33 @@ void report_usage_error(const UsageError& error)
 }
 
 }  // namespace
+}  // namespace pixfold
 
-int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
+int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
 {
+    using namespace pixfold;
     if (!prepare_standard_streams()) {
-        return CANNOT_READ;
+        return cannot_read;
     }
     const CommandLine line = read_command_line({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)});
     switch (line.request) {
-    case Request::help: put_help(); return WRITTEN;
+    case Request::help: put_help(); return written;
     case Request::version:
         (void)std::fputs("pixprep (pixfold) " PIXFOLD_VERSION "\nlibpng ", stdout);
         (void)std::fputs(png_get_libpng_ver(nullptr), stdout);
         (void)std::fputs("\n", stdout);
-        return WRITTEN;
-    case Request::usage_error: report_usage_error(line.error); return USAGE;
+        return written;
+    case Request::usage_error: report_usage_error(line.error); return usage;
     case Request::prepare: break;
     }
 
     DecodedPng png;
     {
         const PictureFile picture = read_picture_file(line.picture);
-        if (picture.status != WRITTEN) {
+        if (picture.status != written) {
             return picture.status;
         }
-        if (const Status status = decode(line.picture, picture.file, png); status != WRITTEN) {
+        if (const Status status = decode(line.picture, picture.file, png); status != written) {
             return status;
         }
     }
@@ -351,7 +354,7 @@ int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
     if (const pixfold::PrepareStatus status = pixfold::prepare_picture(rgba_picture(png), line.preparation, lit);
         status != pixfold::PrepareStatus::ok) {
         complain(line.picture, {"the picture cannot be prepared: ", pixfold::prepare_status_text(status)});
-        return NOT_TAKEN;
+        return not_taken;
     }
     png.pixels = Bytes();
 

@@ -7,6 +7,8 @@
 
 #include "pixfold/settings.hpp"
 
+namespace pixfold {
+
 namespace {
 
 using pixfold::SETTING_COUNT;
@@ -358,3 +360,5 @@ private:
 }  // namespace
 
 CommandLine read_command_line(std::span<const NativeChar* const> arguments) { return Reader(arguments).read(); }
+
+}  // namespace pixfold

@@ -24,8 +24,9 @@
 
 #include "pixfold/prepare.hpp"
 
+namespace pixfold {
+
 // Files larger than the core's MAX_PNG_FILE_SIZE are not read.
-using pixfold::MAX_PNG_FILE_SIZE;
 
 enum class PngStatus : std::uint8_t {
     ok,
@@ -88,3 +89,5 @@ struct DecodedPng {
 inline pixfold::RgbaPicture rgba_picture(const DecodedPng& png) { return {png.pixels.data(), png.width, png.height}; }
 
 DecodedPng decode_png(std::span<const std::uint8_t> file);
+
+}  // namespace pixfold
