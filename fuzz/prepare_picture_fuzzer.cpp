@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         static_cast<std::uint32_t>(data[2] | data[3] << 8)};
     const std::uint8_t settings = data[4];
     PrepareOptions options;
-    const auto values = [](SettingId id) { return setting(id).maximum + 1; };
+    const auto values = [](SettingId id) { return setting_entry(id).maximum + 1; };
     options.fit = static_cast<Fit>(((settings & 3U) | ((settings >> 5) & 4U)) % values(SettingId::fit));
     options.tone.dithering =
         static_cast<Dithering>((((settings >> 2) & 3U) | ((settings >> 4) & 4U)) % values(SettingId::dither));

@@ -32,7 +32,6 @@
 // list and the output may lie in a folder of any language.
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>

@@ -45,7 +45,7 @@ constexpr std::array OPTIONS = options_of();
 
 // The complaint about a value a setting does not take, as static texts:
 //   invalid <label in lower case> '<value>': give <what it takes>
-template <std::size_t I>
+template <std::size_t index>
 struct Refusal {
     static constexpr const char* INVALID = "invalid ";
     static constexpr const char* GIVE = "': give ";
@@ -53,12 +53,12 @@ struct Refusal {
     static constexpr std::size_t before_length()
     {
         using pixfold::setting_table::put;
-        return put(" '", nullptr, put(SETTINGS[I].label, nullptr, put(INVALID, nullptr, 0)));
+        return put(" '", nullptr, put(SETTINGS[index].label, nullptr, put(INVALID, nullptr, 0)));
     }
     static constexpr std::size_t after_length()
     {
         using pixfold::setting_table::put;
-        return put(pixfold::SETTING_TAKES[I], nullptr, put(GIVE, nullptr, 0));
+        return put(pixfold::SETTING_TAKES[index], nullptr, put(GIVE, nullptr, 0));
     }
 
     [[nodiscard]] constexpr const char* before() const { return before_.data(); }
@@ -68,14 +68,14 @@ struct Refusal {
     {
         using pixfold::setting_table::put;
         const std::size_t label_at = put(INVALID, before_.data(), 0);
-        const std::size_t label_end = put(SETTINGS[I].label, before_.data(), label_at);
+        const std::size_t label_end = put(SETTINGS[index].label, before_.data(), label_at);
         put(" '", before_.data(), label_end);
         for (std::size_t at = label_at; at < label_end; ++at) {
             if (before_.at(at) >= 'A' && before_.at(at) <= 'Z') {
                 before_.at(at) = static_cast<char>(before_.at(at) - 'A' + 'a');
             }
         }
-        put(pixfold::SETTING_TAKES[I], after_.data(), put(GIVE, after_.data(), 0));
+        put(pixfold::SETTING_TAKES[index], after_.data(), put(GIVE, after_.data(), 0));
     }
 
 private:
@@ -83,13 +83,13 @@ private:
     std::array<char, after_length() + 1> after_{};
 };
 
-template <std::size_t I>
-inline constexpr Refusal<I> REFUSAL{};
+template <std::size_t index>
+inline constexpr Refusal<index> REFUSAL{};
 
-template <std::size_t... I>
-constexpr std::array<std::pair<const char*, const char*>, sizeof...(I)> refusals(std::index_sequence<I...> /*settings*/)
+template <std::size_t... settings>
+constexpr std::array<std::pair<const char*, const char*>, sizeof...(settings)> refusals(std::index_sequence<settings...> /*indices*/)
 {
-    return {std::pair{REFUSAL<I>.before(), REFUSAL<I>.after()}...};
+    return {std::pair{REFUSAL<settings>.before(), REFUSAL<settings>.after()}...};
 }
 
 constexpr std::array REFUSALS = refusals(std::make_index_sequence<SETTING_COUNT>{});

@@ -1,6 +1,6 @@
 // The picture preparation's settings as every front end offers them: their
 // names, kinds, values, defaults and help, read from pixfold/settings.def,
-// and the one reading of a setting's value from text. No I/O and no heap.
+// and the one reading of a setting's value from text. No index/O and no heap.
 //
 // A front end lists SETTINGS in order, names each setting and value as the
 // table does (settings.def says how each front end spells them), reads a
@@ -135,7 +135,8 @@ inline constexpr std::array SETTINGS{
 
 inline constexpr std::size_t SETTING_COUNT = SETTINGS.size();
 
-constexpr const Setting& setting(SettingId id) { return SETTINGS.at(static_cast<std::size_t>(id)); }
+// The table's entry for a setting.
+constexpr const Setting& setting_entry(SettingId id) { return SETTINGS.at(static_cast<std::size_t>(id)); }
 
 namespace setting_table {
 
@@ -188,23 +189,23 @@ constexpr std::size_t write_takes(const Setting& setting, char* out)
     return at;
 }
 
-template <std::size_t I>
+template <std::size_t index>
 class TakesText {
 public:
-    constexpr TakesText() { write_takes(SETTINGS[I], text_.data()); }
+    constexpr TakesText() { write_takes(SETTINGS[index], text_.data()); }
     [[nodiscard]] constexpr const char* text() const { return text_.data(); }
 
 private:
-    std::array<char, write_takes(SETTINGS[I], nullptr) + 1> text_{};
+    std::array<char, write_takes(SETTINGS[index], nullptr) + 1> text_{};
 };
 
-template <std::size_t I>
-inline constexpr TakesText<I> TAKES{};
+template <std::size_t index>
+inline constexpr TakesText<index> TAKES{};
 
-template <std::size_t... I>
-constexpr std::array<const char*, sizeof...(I)> takes_texts(std::index_sequence<I...> /*settings*/)
+template <std::size_t... settings>
+constexpr std::array<const char*, sizeof...(settings)> takes_texts(std::index_sequence<settings...> /*indices*/)
 {
-    return {TAKES<I>.text()...};
+    return {TAKES<settings>.text()...};
 }
 
 }  // namespace setting_table
