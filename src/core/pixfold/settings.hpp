@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -242,12 +243,16 @@ constexpr void set_setting(PrepareOptions& options, SettingId id, unsigned value
 
 namespace setting_table {
 
-// The options' own defaults are the table's, and every value fits its field.
+// The options' own defaults are the table's, every value fits its field,
+// and a number's maximum leaves read_setting room to read one more digit.
 consteval bool agrees_with_options()
 {
     const PrepareOptions options;
     for (std::size_t index = 0; index < SETTING_COUNT; ++index) {
         const Setting& entry = SETTINGS.at(index);
+        if (entry.maximum > (std::numeric_limits<unsigned>::max() - 9) / 10 || entry.minimum > entry.maximum) {
+            return false;
+        }
         PrepareOptions changed;
         set_setting(changed, static_cast<SettingId>(index), entry.maximum);
         if (setting_of(options, static_cast<SettingId>(index)) != entry.default_value ||
