@@ -18,6 +18,7 @@ install(FILES
     ${PROJECT_BINARY_DIR}/install/pixfoldConfig.cmake
     ${PROJECT_BINARY_DIR}/pixfoldConfigVersion.cmake
     ${CMAKE_CURRENT_LIST_DIR}/pixfold_add_frames.cmake
+    ${PROJECT_SOURCE_DIR}/src/core/pixfold/settings.def
     DESTINATION ${PIXFOLD_PACKAGE_DIR})
 
 # MIT asks for the notice to travel with every copy.

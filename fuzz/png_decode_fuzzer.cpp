@@ -20,12 +20,6 @@ void check(bool promise_kept)
     }
 }
 
-bool within_limits(std::uint32_t width, std::uint32_t height)
-{
-    return width <= MAX_PICTURE_SIDE && height <= MAX_PICTURE_SIDE &&
-           std::uint64_t{width} * height <= MAX_PICTURE_PIXELS;
-}
-
 std::uint32_t big_endian(const std::uint8_t* bytes)
 {
     return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];

@@ -1,6 +1,8 @@
 // Arbitrary bytes as a picture to prepare:
 //   bytes 0-1  width, little-endian      bytes 2-3  height, little-endian
-//   byte 4     bits 0-1 fit, 2-3 dithering, 4 invert, 5 rotate by 180°
+//   byte 4     bits 0-1 and 7 fit, 2-3 and 6 dithering (each modulo the
+//              number of values the settings' table gives it, so a value
+//              added there is reached), 4 invert, 5 rotate by 180°
 //   byte 5     threshold
 //   the rest   RGBA pixels, row by row
 // A picture within the limits is cut to the whole rows the bytes hold; one
@@ -12,6 +14,7 @@
 #include <cstdint>
 
 #include "pixfold/prepare.hpp"
+#include "pixfold/settings.hpp"
 
 using namespace pixfold;
 
@@ -37,16 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         static_cast<std::uint32_t>(data[2] | data[3] << 8)};
     const std::uint8_t settings = data[4];
     PrepareOptions options;
-    options.fit = static_cast<Fit>((settings & 3) % 3);
-    options.tone.dithering = static_cast<Dithering>((settings >> 2) & 3);
+    const auto values = [](SettingId id) { return setting_entry(id).maximum + 1; };
+    options.fit = static_cast<Fit>(((settings & 3U) | ((settings >> 5) & 4U)) % values(SettingId::fit));
+    options.tone.dithering =
+        static_cast<Dithering>((((settings >> 2) & 3U) | ((settings >> 4) & 4U)) % values(SettingId::dither));
     options.tone.invert = (settings & 16) != 0;
     options.tone.rotate_180 = (settings & 32) != 0;
     options.tone.threshold = data[5];
 
     const std::size_t pixel_bytes = size - HEADER_SIZE;
-    const bool within_limits = picture.width <= MAX_PICTURE_SIDE && picture.height <= MAX_PICTURE_SIDE &&
-                               std::uint64_t{picture.width} * picture.height <= MAX_PICTURE_PIXELS;
-    if (within_limits && picture.width != 0) {
+    const bool within = within_limits(picture.width, picture.height);
+    if (within && picture.width != 0) {
         const std::size_t rows_held = pixel_bytes / (4 * std::size_t{picture.width});
         if (rows_held < picture.height) {
             picture.height = static_cast<std::uint32_t>(rows_held);
@@ -57,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GreyPicture grey;
     const PrepareStatus status = resample_picture(picture, options.fit, grey);
     check(status == (empty                 ? PrepareStatus::empty_picture
-                     : within_limits       ? PrepareStatus::ok
+                     : within              ? PrepareStatus::ok
                                            : PrepareStatus::picture_too_large));
     if (status != PrepareStatus::ok) {
         LitPicture untouched;

@@ -5,21 +5,27 @@
 // result from the buffer the function names:
 //
 //   picture_buffer(bytes)   room for one RGBA picture, at the start of the heap
-//   resample(w, h, fit)     first stage, picture buffer -> grey_levels
-//   light(...)              second stage, grey_levels -> frame_buffer
+//   setting_values()        the value of each setting, in the table's order
+//   resample(w, h)          first stage, picture buffer -> grey_levels
+//   light()                 second stage, grey_levels -> frame_buffer
 //   frame_of_bitmap()       bitmap_buffer (a BMP of pixfold's shape) -> frame_buffer
 //   bitmap_of_frame()       frame_buffer -> bitmap_buffer (the BMP pixunfold writes)
 //   png_file_buffer(bytes)  room for a PNG file, at the start of the heap
 //   decode_png(bytes)       that file -> png_pixels(), by pixprep's rules
 //
-// and asks the core's own bounds, so that it states and checks the ones the
-// commands do: source_block_size(), max_picture_side(), max_picture_pixels().
+// and asks the core what the commands know, so that it offers, states and
+// checks the same: the settings' table (setting_count() and the setting_...
+// functions), the bounds (source_block_size(), max_picture_side(),
+// max_picture_pixels(), max_png_file_size()), the geometry (display_width(),
+// display_height(), frame_size(), pixel_data_offset()) and what a PNG
+// decoding status means (png_status_text()).
 //
 // Memory is one fixed block of static buffers and, after it, the picture
 // buffer, grown for the largest picture asked for and never shrunk; a PNG
 // file goes where the picture buffer starts, and its pixels after it, until
 // the page has copied them. Pointers into memory stay valid when it grows;
 // views of it in JavaScript do not.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,6 +34,7 @@
 #include "pixfold/png_decoding.hpp"
 #include "pixfold/lit_picture.hpp"
 #include "pixfold/prepare.hpp"
+#include "pixfold/settings.hpp"
 
 #define PIXFOLD_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -39,7 +46,9 @@ namespace {
 using namespace pixfold;
 
 constexpr std::uint32_t WASM_PAGE_SIZE = 65536;
-constexpr std::uint64_t MAX_PICTURE_BYTES = 4 * MAX_PICTURE_PIXELS;
+// The most bytes a picture within the limits takes, 4 a pixel: the PNG file
+// limit is the same number.
+static_assert(MAX_PNG_FILE_SIZE == 4 * MAX_PICTURE_PIXELS);
 
 // Status returned by resample when the picture buffer is smaller than the
 // picture said to be in it; the others are PrepareStatus values.
@@ -54,6 +63,16 @@ constinit PngDecoder png;
 unsigned char* png_pixels_at = nullptr;
 DisplayImage frame;
 SourceBlock bitmap;
+constexpr std::array<std::uint32_t, SETTING_COUNT> defaults()
+{
+    std::array<std::uint32_t, SETTING_COUNT> values{};
+    for (std::size_t index = 0; index < SETTING_COUNT; ++index) {
+        values.at(index) = SETTINGS.at(index).default_value;
+    }
+    return values;
+}
+
+std::array<std::uint32_t, SETTING_COUNT> values = defaults();
 std::uint64_t picture_capacity = 0;
 
 unsigned char* aligned(std::uintptr_t at)
@@ -81,13 +100,130 @@ bool have_room(const unsigned char* start, std::uint64_t bytes)
     return __builtin_wasm_memory_grow(0, static_cast<std::size_t>(pages)) != static_cast<std::size_t>(-1);
 }
 
+// The settings in setting_values(); one beyond its setting's bounds is the
+// setting's default.
+PrepareOptions options_of_values()
+{
+    PrepareOptions options;
+    for (std::size_t index = 0; index < SETTING_COUNT; ++index) {
+        const Setting& entry = SETTINGS[index];     // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
+        const std::uint32_t value = values[index];  // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
+        set_setting(options, static_cast<SettingId>(index),
+                    value >= entry.minimum && value <= entry.maximum ? value : entry.default_value);
+    }
+    return options;
+}
+
+// For each setting, whether it takes part in the first stage: changing it
+// changes what resample_picture is given.
+constexpr std::array<bool, SETTING_COUNT> first_stage()
+{
+    std::array<bool, SETTING_COUNT> resamples{};
+    const PrepareOptions original;
+    for (std::size_t index = 0; index < SETTING_COUNT; ++index) {
+        PrepareOptions changed;
+        const unsigned default_value = SETTINGS.at(index).default_value;
+        set_setting(changed, static_cast<SettingId>(index), default_value == 0 ? 1 : default_value - 1);
+        resamples.at(index) = changed.fit != original.fit;
+    }
+    return resamples;
+}
+
+constexpr std::array<bool, SETTING_COUNT> RESAMPLES = first_stage();
+
+const Setting* setting_at(std::uint32_t index)
+{
+    return index < SETTING_COUNT ? &SETTINGS[index] : nullptr;  // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
+}
+
+const SettingValue* value_at(std::uint32_t index, std::uint32_t value)
+{
+    const Setting* entry = setting_at(index);
+    return entry != nullptr && value < entry->values.size() ? &entry->values[value] : nullptr;
+}
+
 }  // namespace
+
+// The settings' table: each setting by its index, 0 to setting_count() - 1.
+// A text is a NUL-terminated UTF-8 string; an index beyond the table gives
+// an empty one, or 0.
+PIXFOLD_EXPORT(setting_count) std::uint32_t setting_count()
+{
+    return SETTING_COUNT;
+}
+
+// The setting's one name (the commands' option, pixfold_add_frames' keyword
+// in upper case) and the page's label for it.
+PIXFOLD_EXPORT(setting_name) const char* setting_name(std::uint32_t index)
+{
+    const Setting* entry = setting_at(index);
+    return entry != nullptr ? entry->name : "";
+}
+
+PIXFOLD_EXPORT(setting_label) const char* setting_label(std::uint32_t index)
+{
+    const Setting* entry = setting_at(index);
+    return entry != nullptr ? entry->label : "";
+}
+
+// 0 a whole number, 1 one of named values, 2 a flag (SettingKind).
+PIXFOLD_EXPORT(setting_kind) std::uint32_t setting_kind(std::uint32_t index)
+{
+    const Setting* entry = setting_at(index);
+    return entry != nullptr ? static_cast<std::uint32_t>(entry->kind) : 0;
+}
+
+PIXFOLD_EXPORT(setting_minimum) std::uint32_t setting_minimum(std::uint32_t index)
+{
+    const Setting* entry = setting_at(index);
+    return entry != nullptr ? entry->minimum : 0;
+}
+
+// For a choice, its last value's index.
+PIXFOLD_EXPORT(setting_maximum) std::uint32_t setting_maximum(std::uint32_t index)
+{
+    const Setting* entry = setting_at(index);
+    return entry != nullptr ? entry->maximum : 0;
+}
+
+PIXFOLD_EXPORT(setting_default) std::uint32_t setting_default(std::uint32_t index)
+{
+    const Setting* entry = setting_at(index);
+    return entry != nullptr ? entry->default_value : 0;
+}
+
+// 1 where a change of the setting needs resample again, 0 where light alone
+// shows it.
+PIXFOLD_EXPORT(setting_resamples) std::uint32_t setting_resamples(std::uint32_t index)
+{
+    return index < SETTING_COUNT && RESAMPLES[index] ? 1 : 0;  // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
+}
+
+// A choice's values, 0 to setting_maximum(index): the name and the label.
+PIXFOLD_EXPORT(setting_value_name) const char* setting_value_name(std::uint32_t index, std::uint32_t value)
+{
+    const SettingValue* named = value_at(index, value);
+    return named != nullptr ? named->name : "";
+}
+
+PIXFOLD_EXPORT(setting_value_label) const char* setting_value_label(std::uint32_t index, std::uint32_t value)
+{
+    const SettingValue* named = value_at(index, value);
+    return named != nullptr ? named->label : "";
+}
+
+// Where the page writes each setting's value, in the table's order, before
+// resample and light; every one starts as its default.
+PIXFOLD_EXPORT(setting_values) std::uint32_t* setting_values()
+{
+    return values.data();
+}
 
 // Makes room for `bytes` bytes of picture and returns where they go, or 0 when
 // the picture would be larger than preparation takes or memory cannot grow.
 PIXFOLD_EXPORT(picture_buffer) unsigned char* picture_buffer(std::uint32_t bytes)
 {
-    if (bytes > MAX_PICTURE_BYTES) {
+    if (bytes > MAX_PNG_FILE_SIZE) {
         return nullptr;
     }
     if (!have_room(picture_start(), bytes)) {
@@ -99,16 +235,16 @@ PIXFOLD_EXPORT(picture_buffer) unsigned char* picture_buffer(std::uint32_t bytes
     return picture_start();
 }
 
-// The first stage on the picture in the picture buffer; returns a
-// PrepareStatus, or PICTURE_NOT_IN_BUFFER. The grey picture is kept for
-// light, which may then run any number of times.
-PIXFOLD_EXPORT(resample) std::uint32_t resample(std::uint32_t width, std::uint32_t height, std::uint32_t fit)
+// The first stage on the picture in the picture buffer, with the settings
+// in setting_values(); returns a PrepareStatus, or PICTURE_NOT_IN_BUFFER. The
+// grey picture is kept for light, which may then run any number of times.
+PIXFOLD_EXPORT(resample) std::uint32_t resample(std::uint32_t width, std::uint32_t height)
 {
-    if (std::uint64_t{width} * height * 4 > picture_capacity || fit > static_cast<std::uint32_t>(Fit::fill)) {
+    if (std::uint64_t{width} * height * 4 > picture_capacity) {
         return PICTURE_NOT_IN_BUFFER;
     }
     const RgbaPicture picture{picture_start(), width, height};
-    return static_cast<std::uint32_t>(resample_picture(picture, static_cast<Fit>(fit), grey));
+    return static_cast<std::uint32_t>(resample_picture(picture, options_of_values().fit, grey));
 }
 
 // The kept grey picture, 256 x 64 levels of 16 bits, row by row: the page
@@ -118,18 +254,11 @@ PIXFOLD_EXPORT(grey_levels) std::uint16_t* grey_levels()
     return grey.levels.data();
 }
 
-// The second stage on the kept grey picture, into the frame buffer; returns
-// the frame buffer. A dithering value beyond the last method means none.
-PIXFOLD_EXPORT(light)
-unsigned char* light(std::uint32_t threshold, std::uint32_t dithering, std::uint32_t invert, std::uint32_t rotate_180)
+// The second stage on the kept grey picture, with the settings in
+// setting_values(), into the frame buffer; returns the frame buffer.
+PIXFOLD_EXPORT(light) unsigned char* light()
 {
-    ToneOptions tone;
-    tone.threshold = static_cast<std::uint8_t>(threshold > 255 ? 255 : threshold);
-    tone.dithering = dithering > static_cast<std::uint32_t>(Dithering::bayer) ? Dithering::none
-                                                                                : static_cast<Dithering>(dithering);
-    tone.invert = invert != 0;
-    tone.rotate_180 = rotate_180 != 0;
-    frame = frame_of(light_picture(grey, tone));
+    frame = frame_of(light_picture(grey, options_of_values().tone));
     return frame.data();
 }
 
@@ -171,11 +300,58 @@ PIXFOLD_EXPORT(max_picture_side) std::uint32_t max_picture_side()
     return MAX_PICTURE_SIDE;
 }
 
+// 1 where a picture of width x height pixels is within those limits, by the
+// check preparation itself makes, else 0.
+PIXFOLD_EXPORT(within_limits) std::uint32_t picture_within_limits(std::uint32_t width, std::uint32_t height)
+{
+    return within_limits(width, height) ? 1 : 0;
+}
+
 static_assert(MAX_PICTURE_PIXELS <= UINT32_MAX, "the page reads the bound as a 32-bit number");
 
 PIXFOLD_EXPORT(max_picture_pixels) std::uint32_t max_picture_pixels()
 {
     return static_cast<std::uint32_t>(MAX_PICTURE_PIXELS);
+}
+
+static_assert(MAX_PNG_FILE_SIZE <= UINT32_MAX, "the page reads the bound as a 32-bit number");
+
+// The largest PNG file the page reads, as the commands do.
+PIXFOLD_EXPORT(max_png_file_size) std::uint32_t max_png_file_size()
+{
+    return static_cast<std::uint32_t>(MAX_PNG_FILE_SIZE);
+}
+
+// The frame's geometry: its pixels, its bytes, and where a BMP of pixfold's
+// shape holds its rows.
+PIXFOLD_EXPORT(display_width) std::uint32_t display_width()
+{
+    return IMAGE_WIDTH;
+}
+
+PIXFOLD_EXPORT(display_height) std::uint32_t display_height()
+{
+    return IMAGE_HEIGHT;
+}
+
+PIXFOLD_EXPORT(frame_size) std::uint32_t frame_size()
+{
+    return DISPLAY_IMAGE_SIZE;
+}
+
+PIXFOLD_EXPORT(pixel_data_offset) std::uint32_t pixel_data_offset()
+{
+    return PIXEL_DATA_OFFSET;
+}
+
+// What a decode_png status means, as pixprep says it; PNG_OUT_OF_MEMORY is
+// the page's own to word.
+PIXFOLD_EXPORT(png_status_text) const char* png_status_text(std::uint32_t status)
+{
+    if (status > static_cast<std::uint32_t>(PngDecodeStatus::too_large)) {
+        return "";
+    }
+    return png_decode_status_text(static_cast<PngDecodeStatus>(status));
 }
 
 // Makes room for a PNG file of `bytes` bytes and returns where it goes, or 0

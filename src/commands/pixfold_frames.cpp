@@ -32,7 +32,6 @@
 // list and the output may lie in a folder of any language.
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -48,7 +47,7 @@
 #include "pixfold/layout.hpp"
 #include "pixfold/lit_picture.hpp"
 #include "pixfold/prepare.hpp"
-#include "pixfold/setting_names.hpp"
+#include "pixfold/settings.hpp"
 #include "platform.hpp"
 #ifdef PIXFOLD_FRAMES_PNG
 #include "png_reading.hpp"
@@ -208,41 +207,22 @@ const char* read_picture(const std::string& picture, SourceBlock& source_block)
     return whole ? nullptr : "Error reading file.";
 }
 
-// The index of `word` among `names`, or names.size() when it is none of them.
-template <std::size_t N>
-std::size_t index_of(const std::array<const char*, N>& names, std::string_view word)
-{
-    return static_cast<std::size_t>(
-        std::find_if(names.begin(), names.end(), [word](const char* name) { return word == name; }) - names.begin());
-}
-
-// The settings of a PNG line, or false when they are not five known words:
-// threshold, dithering, fit, invert and rotation, as pixfold_add_frames()
-// writes them, one space apart.
+// The settings of a PNG line, or false when they are not one known value
+// for each setting of the table, in its order, one space apart, as
+// pixfold_add_frames() writes them (a flag 0 or 1).
 bool read_settings(std::string_view text, pixfold::PrepareOptions& options)
 {
-    std::array<std::string_view, 5> words{};
-    for (std::string_view& word : words) {
+    for (std::size_t index = 0; index < pixfold::SETTING_COUNT; ++index) {
         const std::size_t end = std::min(text.find(' '), text.size());
-        word = text.substr(0, end);
+        const std::string word(text.substr(0, end));
         text.remove_prefix(std::min(end + 1, text.size()));
+        unsigned value = 0;
+        if (!pixfold::read_setting(pixfold::SETTINGS.at(index), word.c_str(), value)) {
+            return false;
+        }
+        pixfold::set_setting(options, static_cast<pixfold::SettingId>(index), value);
     }
-    unsigned threshold = 256;
-    const auto [end, error] = std::from_chars(words[0].data(), words[0].data() + words[0].size(), threshold);
-    const std::size_t dithering = index_of(pixfold::DITHERING_NAMES, words[1]);
-    const std::size_t fit = index_of(pixfold::FIT_NAMES, words[2]);
-    const auto is_flag = [](std::string_view word) { return word == "0" || word == "1"; };
-    if (!text.empty() || error != std::errc{} || end != words[0].data() + words[0].size() || threshold > 255 ||
-        dithering == pixfold::DITHERING_NAMES.size() || fit == pixfold::FIT_NAMES.size() || !is_flag(words[3]) ||
-        !is_flag(words[4])) {
-        return false;
-    }
-    options.tone.threshold = static_cast<std::uint8_t>(threshold);
-    options.tone.dithering = static_cast<pixfold::Dithering>(dithering);
-    options.fit = static_cast<pixfold::Fit>(fit);
-    options.tone.invert = words[3] == "1";
-    options.tone.rotate_180 = words[4] == "1";
-    return true;
+    return text.empty();
 }
 
 #ifdef PIXFOLD_FRAMES_PNG
@@ -252,8 +232,8 @@ const char* file_too_large()
     constexpr std::uint64_t GIB = std::uint64_t{1} << 30;
     static_assert(MAX_PNG_FILE_SIZE % GIB == 0);
     static const std::string text =
-        "file too large: a PNG file pixfold-frames reads holds at most " + std::to_string(MAX_PNG_FILE_SIZE / GIB) +
-        " GiB";
+        std::string(png_file_status_text(PngFileStatus::too_large)) + ": a PNG file pixfold-frames reads holds at most " +
+        std::to_string(MAX_PNG_FILE_SIZE / GIB) + " GiB";
     return text.c_str();
 }
 #endif
@@ -277,20 +257,16 @@ const char* prepare_png(const std::string& picture, const std::string& settings,
     case PngFileStatus::read: break;
     case PngFileStatus::cannot_read: return "cannot read the picture";
     case PngFileStatus::too_large: return file_too_large();
-    case PngFileStatus::out_of_memory: return "not enough memory to read the file";
+    case PngFileStatus::out_of_memory: return png_file_status_text(file.status);
     }
     const DecodedPng png = decode_png(content_of(file));
-    switch (png.status) {
-    case PngStatus::ok: break;
-    case PngStatus::not_png: return "not a PNG file";
-    case PngStatus::truncated: return "truncated PNG file";
-    case PngStatus::damaged: return "damaged PNG file";
-    case PngStatus::too_large: return "picture too large";
-    case PngStatus::out_of_memory: return "not enough memory for its pixels";
+    if (png.status != PngStatus::ok) {
+        return png_status_text(png.status);
     }
     pixfold::LitPicture lit;
-    if (pixfold::prepare_picture(rgba_picture(png), options, lit) != pixfold::PrepareStatus::ok) {
-        return "the picture cannot be prepared";
+    if (const pixfold::PrepareStatus status = pixfold::prepare_picture(rgba_picture(png), options, lit);
+        status != pixfold::PrepareStatus::ok) {
+        return pixfold::prepare_status_text(status);
     }
     frame = pixfold::frame_of(lit);
     return nullptr;

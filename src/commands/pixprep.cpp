@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 #include <png.h>
@@ -22,6 +23,7 @@
 #include "pixfold/convert.hpp"
 #include "pixfold/lit_picture.hpp"
 #include "pixfold/prepare.hpp"
+#include "pixfold/settings.hpp"
 #include "platform.hpp"
 #include "png_reading.hpp"
 #include "png_picture.hpp"
@@ -39,18 +41,16 @@ enum Status : int {
     cannot_write = 4,  // the output cannot be written
 };
 
-constexpr const char* HELP = "\
+// The help: its head, a line or two for each setting from the table, and
+// its foot.
+constexpr const char* HELP_HEAD = "\
 Usage: pixprep [OPTION]... PICTURE.png OUTPUT\n\
 Prepare a PNG picture of any size for a 256 x 64 monochrome LCD: write its\n\
 2048-byte frame (OUTPUT ending in .lcd) or the 1-bit BMP that pixfold reads\n\
 (OUTPUT ending in .bmp).\n\
-\n\
-  -t, --threshold=N     lit where the grey is below N, 0 to 255 (default 128)\n\
-  -d, --dither=METHOD   none (default), floyd-steinberg, atkinson or bayer\n\
-      --fit=MODE        stretch (default), fit (whole, on white paper) or\n\
-                        fill (cropped to cover the frame)\n\
-  -i, --invert          light the pixels that would be dark, and the reverse\n\
-      --rotate-180      turn the picture upside down\n\
+\n";
+
+constexpr const char* HELP_FOOT = "\
       --format=KIND     write bmp or lcd, whatever OUTPUT's name says\n\
   -h, --help            show this help and exit\n\
       --version         show the version and exit\n\
@@ -69,14 +69,159 @@ void put(std::uint64_t number)
     put(digits.data());
 }
 
+// The help's lines, 79 columns at most: an option's description starts in
+// column 25 and goes on there, broken between words, never inside a value's
+// note.
+class HelpWriter {
+public:
+    void option(const pixfold::Setting& setting)
+    {
+        column_ = text("  ");
+        column_ += setting.letter[0] != '\0' ? text("-") + text(setting.letter) + text(", ") : text("    ");
+        column_ += text("--") + text(setting.name);
+        if (setting.kind != pixfold::SettingKind::flag) {
+            column_ += text("=") + text(setting.word);
+        }
+        at_start_ = true;
+        switch (setting.kind) {
+        case pixfold::SettingKind::number:
+            words(setting.help);
+            number_unit(setting);
+            break;
+        case pixfold::SettingKind::choice: choices(setting); break;
+        case pixfold::SettingKind::flag: words(setting.help); break;
+        }
+        (void)std::fputs("\n", stdout);
+    }
+
+private:
+    static constexpr std::size_t DESCRIPTION_COLUMN = 24;
+    static constexpr std::size_t WIDTH = 79;
+
+    static std::size_t text(const char* words)
+    {
+        (void)std::fputs(words, stdout);
+        return std::strlen(words);
+    }
+
+    // Each word of `words` as its own unit.
+    void words(const char* words)
+    {
+        std::array<char, 80> word{};
+        std::size_t length = 0;
+        for (const char* at = words;; ++at) {
+            if (*at == ' ' || *at == '\0') {
+                word.at(length) = '\0';
+                unit({word.data()});
+                length = 0;
+                if (*at == '\0') {
+                    return;
+                }
+            } else if (length + 1 < word.size()) {
+                word.at(length++) = *at;
+            }
+        }
+    }
+
+    // ", 0 to 255 (default 128)", its numbers as the table gives them.
+    void number_unit(const pixfold::Setting& setting)
+    {
+        using Digits = std::array<char, 12>;
+        const auto digits = [](unsigned number) {
+            Digits text{};
+            (void)std::to_chars(text.data(), text.data() + text.size() - 1, number);
+            return text;
+        };
+        const Digits minimum = digits(setting.minimum);
+        const Digits maximum = digits(setting.maximum);
+        const Digits default_value = digits(setting.default_value);
+        column_ += text(",");  // after the help's last word
+        unit({minimum.data()});
+        unit({"to"});
+        unit({maximum.data()});
+        unit({"(default"});
+        unit({default_value.data(), "", ")"});
+    }
+
+    // "none (default), floyd-steinberg, atkinson or bayer", each value with
+    // its note, if any, in parentheses.
+    void choices(const pixfold::Setting& setting)
+    {
+        for (std::size_t index = 0; index < setting.values.size(); ++index) {
+            const pixfold::SettingValue& value = setting.values[index];
+            const bool last = index + 1 == setting.values.size();
+            if (index != 0 && last) {
+                unit({"or"});
+            }
+            const char* note = index == setting.default_value ? "default" : value.note;
+            unit({value.name, note, last || index + 2 == setting.values.size() ? "" : ","});
+        }
+    }
+
+    struct Unit {
+        const char* name = "";
+        const char* note = "";
+        const char* after = "";
+    };
+
+    static std::size_t length_of(const Unit& unit)
+    {
+        const std::size_t note = std::strlen(unit.note);
+        return std::strlen(unit.name) + (note != 0 ? note + 3 : 0) + std::strlen(unit.after);
+    }
+
+    void unit(const Unit& unit)
+    {
+        const std::size_t length = length_of(unit);
+        if (at_start_) {
+            pad();
+        } else if (column_ + 1 + length > WIDTH) {
+            (void)std::fputs("\n", stdout);
+            column_ = 0;
+            pad();
+        } else {
+            column_ += text(" ");
+        }
+        at_start_ = false;
+        column_ += text(unit.name);
+        if (*unit.note != '\0') {
+            column_ += text(" (") + text(unit.note) + text(")");
+        }
+        column_ += text(unit.after);
+    }
+
+    // To the description's column, or two spaces past a long option.
+    void pad()
+    {
+        const std::size_t target = column_ + 2 > DESCRIPTION_COLUMN ? column_ + 2 : DESCRIPTION_COLUMN;
+        while (column_ < target) {
+            column_ += text(" ");
+        }
+    }
+
+    std::size_t column_ = 0;
+    bool at_start_ = true;
+};
+
+void put_help()
+{
+    (void)std::fputs(HELP_HEAD, stdout);
+    HelpWriter writer;
+    for (const pixfold::Setting& setting : pixfold::SETTINGS) {
+        writer.option(setting);
+    }
+    (void)std::fputs(HELP_FOOT, stdout);
+}
+
 // pixprep: <path>: <cause...>, one line on standard error.
-void complain(const NativeChar* path, const char* cause, const char* detail = "")
+void complain(const NativeChar* path, std::initializer_list<const char*> cause)
 {
     put("pixprep: ");
     put_native(path, stderr);
     put(": ");
-    put(cause);
-    put(detail);
+    for (const char* part : cause) {
+        put(part);
+    }
     put("\n");
 }
 
@@ -91,7 +236,7 @@ PictureFile read_picture_file(const NativeChar* path)
     PictureFile picture;
     std::FILE* input = open_for_reading(path);
     if (input == nullptr) {
-        complain(path, "cannot open: ", std::strerror(errno));
+        complain(path, {"cannot open: ", std::strerror(errno)});
         picture.status = cannot_read;
         return picture;
     }
@@ -101,17 +246,17 @@ PictureFile read_picture_file(const NativeChar* path)
     switch (picture.file.status) {
     case PngFileStatus::read: break;
     case PngFileStatus::cannot_read:
-        complain(path, "cannot read: ", std::strerror(cause));
+        complain(path, {png_file_status_text(picture.file.status), ": ", std::strerror(cause)});
         picture.status = cannot_read;
         break;
     case PngFileStatus::too_large:
         // The text the manual page lists, which states the limit.
         static_assert(MAX_PNG_FILE_SIZE == std::uint64_t{1} << 30);
-        complain(path, "file too large: a PNG file pixprep reads holds at most 1 GiB");
+        complain(path, {png_file_status_text(picture.file.status), ": a PNG file pixprep reads holds at most 1 GiB"});
         picture.status = not_taken;
         break;
     case PngFileStatus::out_of_memory:
-        complain(path, "not enough memory to read the file");
+        complain(path, {png_file_status_text(picture.file.status)});
         picture.status = cannot_read;
         break;
     }
@@ -124,13 +269,15 @@ Status decode(const NativeChar* path, const PngFile& file, DecodedPng& png)
     png = decode_png(content_of(file));
     switch (png.status) {
     case PngStatus::ok: return written;
-    case PngStatus::not_png: complain(path, "not a PNG file"); return not_taken;
-    case PngStatus::truncated: complain(path, "truncated PNG file"); return not_taken;
-    case PngStatus::damaged: complain(path, "damaged PNG file: ", png.detail.data()); return not_taken;
+    case PngStatus::not_png:
+    case PngStatus::truncated: complain(path, {png_status_text(png.status)}); return not_taken;
+    case PngStatus::damaged: complain(path, {png_status_text(png.status), ": ", png.detail.data()}); return not_taken;
     case PngStatus::too_large:
         put("pixprep: ");
         put_native(path, stderr);
-        put(": picture too large: ");
+        put(": ");
+        put(png_status_text(png.status));
+        put(": ");
         put(png.width);
         put(" x ");
         put(png.height);
@@ -140,7 +287,7 @@ Status decode(const NativeChar* path, const PngFile& file, DecodedPng& png)
         put(pixfold::MAX_PICTURE_PIXELS);
         put(" in all\n");
         return not_taken;
-    case PngStatus::out_of_memory: complain(path, "not enough memory for its pixels"); return cannot_read;
+    case PngStatus::out_of_memory: complain(path, {png_status_text(png.status)}); return cannot_read;
     }
     return not_taken;
 }
@@ -155,8 +302,8 @@ Status write_output(const NativeChar* path, const unsigned char* bytes, std::siz
     if (status == FileStatus::done) {
         return written;
     }
-    complain(path, status == FileStatus::cannot_open ? "cannot open for writing: " : "cannot write: ",
-             std::strerror(cause));
+    complain(path, {status == FileStatus::cannot_open ? "cannot open for writing: " : "cannot write: ",
+                    std::strerror(cause)});
     return cannot_write;
 }
 
@@ -182,7 +329,7 @@ int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
     }
     const CommandLine line = read_command_line({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)});
     switch (line.request) {
-    case Request::help: (void)std::fputs(HELP, stdout); return written;
+    case Request::help: put_help(); return written;
     case Request::version:
         (void)std::fputs("pixprep (pixfold) " PIXFOLD_VERSION "\nlibpng ", stdout);
         (void)std::fputs(png_get_libpng_ver(nullptr), stdout);
@@ -204,8 +351,9 @@ int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
     }
     pixfold::LitPicture lit;
     // Cannot fail: the decoder took only pictures within the preparation's limits.
-    if (pixfold::prepare_picture(rgba_picture(png), line.preparation, lit) != pixfold::PrepareStatus::ok) {
-        complain(line.picture, "the picture cannot be prepared");
+    if (const pixfold::PrepareStatus status = pixfold::prepare_picture(rgba_picture(png), line.preparation, lit);
+        status != pixfold::PrepareStatus::ok) {
+        complain(line.picture, {"the picture cannot be prepared: ", pixfold::prepare_status_text(status)});
         return not_taken;
     }
     png.pixels = Bytes();

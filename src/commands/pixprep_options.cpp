@@ -3,32 +3,96 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
 
-#include "pixfold/setting_names.hpp"
+#include "pixfold/settings.hpp"
 
 namespace pixfold {
 
 namespace {
 
-enum class Option : std::uint8_t { threshold, dither, fit, invert, rotate_180, format, help, version };
+using pixfold::SETTING_COUNT;
+using pixfold::SETTINGS;
+
+// A setting of the preparation, by its place in the table, or one of
+// pixprep's own options.
+enum class Action : std::uint8_t { setting, format, help, version };
 
 struct OptionName {
     const char* long_name;
     char short_name;  // '\0' for none
     bool takes_value;
-    Option option;
+    Action action;
+    std::size_t setting = 0;  // for Action::setting
 };
 
-constexpr std::array OPTIONS{
-    OptionName{"threshold", 't', true, Option::threshold},
-    OptionName{"dither", 'd', true, Option::dither},
-    OptionName{"fit", '\0', true, Option::fit},
-    OptionName{"invert", 'i', false, Option::invert},
-    OptionName{"rotate-180", '\0', false, Option::rotate_180},
-    OptionName{"format", '\0', true, Option::format},
-    OptionName{"help", 'h', false, Option::help},
-    OptionName{"version", '\0', false, Option::version},
+// The settings' options, in the table's order, then pixprep's own.
+constexpr std::array<OptionName, SETTING_COUNT + 3> options_of()
+{
+    std::array<OptionName, SETTING_COUNT + 3> options{};
+    for (std::size_t index = 0; index < SETTING_COUNT; ++index) {
+        const pixfold::Setting& setting = SETTINGS.at(index);
+        options.at(index) = {setting.name, setting.letter[0], setting.kind != pixfold::SettingKind::flag,
+                             Action::setting, index};
+    }
+    options.at(SETTING_COUNT) = {"format", '\0', true, Action::format};
+    options.at(SETTING_COUNT + 1) = {"help", 'h', false, Action::help};
+    options.at(SETTING_COUNT + 2) = {"version", '\0', false, Action::version};
+    return options;
+}
+
+constexpr std::array OPTIONS = options_of();
+
+// The complaint about a value a setting does not take, as static texts:
+//   invalid <label in lower case> '<value>': give <what it takes>
+template <std::size_t index>
+struct Refusal {
+    static constexpr const char* INVALID = "invalid ";
+    static constexpr const char* GIVE = "': give ";
+
+    static constexpr std::size_t before_length()
+    {
+        using pixfold::setting_table::put;
+        return put(" '", nullptr, put(SETTINGS[index].label, nullptr, put(INVALID, nullptr, 0)));
+    }
+    static constexpr std::size_t after_length()
+    {
+        using pixfold::setting_table::put;
+        return put(pixfold::SETTING_TAKES[index], nullptr, put(GIVE, nullptr, 0));
+    }
+
+    [[nodiscard]] constexpr const char* before() const { return before_.data(); }
+    [[nodiscard]] constexpr const char* after() const { return after_.data(); }
+
+    constexpr Refusal()
+    {
+        using pixfold::setting_table::put;
+        const std::size_t label_at = put(INVALID, before_.data(), 0);
+        const std::size_t label_end = put(SETTINGS[index].label, before_.data(), label_at);
+        put(" '", before_.data(), label_end);
+        for (std::size_t at = label_at; at < label_end; ++at) {
+            if (before_.at(at) >= 'A' && before_.at(at) <= 'Z') {
+                before_.at(at) = static_cast<char>(before_.at(at) - 'A' + 'a');
+            }
+        }
+        put(pixfold::SETTING_TAKES[index], after_.data(), put(GIVE, after_.data(), 0));
+    }
+
+private:
+    std::array<char, before_length() + 1> before_{};
+    std::array<char, after_length() + 1> after_{};
 };
+
+template <std::size_t index>
+inline constexpr Refusal<index> REFUSAL{};
+
+template <std::size_t... settings>
+constexpr std::array<std::pair<const char*, const char*>, sizeof...(settings)> refusals(std::index_sequence<settings...> /*indices*/)
+{
+    return {std::pair{REFUSAL<settings>.before(), REFUSAL<settings>.after()}...};
+}
+
+constexpr std::array REFUSALS = refusals(std::make_index_sequence<SETTING_COUNT>{});
 
 // Options and their values are ASCII, whatever a native character is.
 constexpr NativeChar native(char c) { return static_cast<NativeChar>(static_cast<unsigned char>(c)); }
@@ -77,26 +141,6 @@ const OptionName* short_option(NativeChar letter)
     return name != OPTIONS.end() ? name : nullptr;
 }
 
-// A decimal number from 0 to 255, digits only.
-bool read_threshold(const NativeChar* text, std::uint8_t& threshold)
-{
-    unsigned value = 0;
-    if (text == nullptr || *text == native('\0')) {
-        return false;
-    }
-    for (; *text != native('\0'); ++text) {
-        if (*text < native('0') || *text > native('9')) {
-            return false;
-        }
-        value = value * 10 + static_cast<unsigned>(*text - native('0'));
-        if (value > 255) {
-            return false;
-        }
-    }
-    threshold = static_cast<std::uint8_t>(value);
-    return true;
-}
-
 template <typename Value>
 struct Named {
     const char* name;
@@ -107,21 +151,6 @@ constexpr std::array FORMATS{
     Named<OutputKind>{"bmp", OutputKind::bitmap},
     Named<OutputKind>{"lcd", OutputKind::frame},
 };
-
-// A setting of the preparation, by its index among `names`.
-template <typename Setting, std::size_t N>
-bool read_setting(const NativeChar* text, const std::array<const char*, N>& names, Setting& setting)
-{
-    if (text == nullptr) {
-        return false;
-    }
-    const auto* named = std::find_if(names.begin(), names.end(), [text](const char* name) { return equals(text, name); });
-    if (named == names.end()) {
-        return false;
-    }
-    setting = static_cast<Setting>(named - names.begin());
-    return true;
-}
 
 template <typename Value, std::size_t N>
 bool read_name(const NativeChar* text, const std::array<Named<Value>, N>& names, Value& value)
@@ -178,34 +207,35 @@ bool kind_of_name(const NativeChar* path, OutputKind& kind)
 }
 
 // Sets what the option asks for; false when its value is not one it takes.
-bool apply(Option option, const NativeChar* value, CommandLine& line, bool& format_given)
+bool apply(const OptionName& option, const NativeChar* value, CommandLine& line, bool& format_given)
 {
-    pixfold::ToneOptions& tone = line.preparation.tone;
-    switch (option) {
-    case Option::threshold: return read_threshold(value, tone.threshold);
-    case Option::dither: return read_setting(value, pixfold::DITHERING_NAMES, tone.dithering);
-    case Option::fit: return read_setting(value, pixfold::FIT_NAMES, line.preparation.fit);
-    case Option::format: format_given = true; return read_name(value, FORMATS, line.output_kind);
-    case Option::invert: tone.invert = true; return true;
-    case Option::rotate_180: tone.rotate_180 = true; return true;
-    case Option::help: line.request = Request::help; return true;
-    case Option::version: line.request = Request::version; return true;
+    switch (option.action) {
+    case Action::setting: {
+        const pixfold::Setting& setting = SETTINGS.at(option.setting);
+        unsigned number = 1;  // a flag, given, is on
+        if (setting.kind != pixfold::SettingKind::flag && !pixfold::read_setting(setting, value, number)) {
+            return false;
+        }
+        pixfold::set_setting(line.preparation, static_cast<pixfold::SettingId>(option.setting), number);
+        return true;
+    }
+    case Action::format: format_given = true; return read_name(value, FORMATS, line.output_kind);
+    case Action::help: line.request = Request::help; return true;
+    case Action::version: line.request = Request::version; return true;
     }
     return false;
 }
 
 // The command line refused for a value `option` does not take.
-CommandLine bad_value(Option option, const NativeChar* value)
+CommandLine bad_value(const OptionName& option, const NativeChar* value)
 {
     CommandLine line;
     line.request = Request::usage_error;
-    switch (option) {
-    case Option::threshold: line.error = {"invalid threshold '", value, "': give a whole number from 0 to 255"}; break;
-    case Option::dither:
-        line.error = {"invalid dithering '", value, "': give none, floyd-steinberg, atkinson or bayer"};
-        break;
-    case Option::fit: line.error = {"invalid fit '", value, "': give stretch, fit or fill"}; break;
-    default: line.error = {"invalid format '", value, "': give bmp or lcd"};
+    if (option.action == Action::setting) {
+        const auto& [before, after] = REFUSALS.at(option.setting);
+        line.error = {before, value, after};
+    } else {
+        line.error = {"invalid format '", value, "': give bmp or lcd"};
     }
     return line;
 }
@@ -264,8 +294,8 @@ private:
             }
             value = arguments_[next_++];
         }
-        if (!apply(name.option, value, line_, format_given_)) {
-            line_ = bad_value(name.option, value);
+        if (!apply(name, value, line_, format_given_)) {
+            line_ = bad_value(name, value);
         }
     }
 

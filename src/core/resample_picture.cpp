@@ -266,8 +266,7 @@ PrepareStatus resample_picture(const RgbaPicture& picture, Fit fit, GreyPicture&
     if (picture.width == 0 || picture.height == 0 || picture.pixels == nullptr) {
         return PrepareStatus::empty_picture;
     }
-    if (picture.width > MAX_PICTURE_SIDE || picture.height > MAX_PICTURE_SIDE ||
-        std::uint64_t{picture.width} * picture.height > MAX_PICTURE_PIXELS) {
+    if (!within_limits(picture.width, picture.height)) {
         return PrepareStatus::picture_too_large;
     }
     PictureScaler(picture, place_picture(picture.width, picture.height, fit), grey).scale();

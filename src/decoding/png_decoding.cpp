@@ -267,8 +267,7 @@ PngDecodeStatus PngDecoder::read_header(std::span<const std::uint8_t> file)
     if (status_ != PngDecodeStatus::ok) {
         return status_;
     }
-    if (width_ > MAX_PICTURE_SIDE || height_ > MAX_PICTURE_SIDE ||
-        std::uint64_t{width_} * height_ > MAX_PICTURE_PIXELS) {
+    if (!within_limits(width_, height_)) {
         status_ = PngDecodeStatus::too_large;
     }
     return status_;

@@ -75,8 +75,7 @@ constexpr std::array<png_byte, 5 * IGNORED_CHUNK_COUNT> IGNORED_CHUNKS = {
 
 bool beyond_limits(std::uint32_t width, std::uint32_t height)
 {
-    return width > pixfold::MAX_PICTURE_SIDE || height > pixfold::MAX_PICTURE_SIDE ||
-           std::uint64_t{width} * height > pixfold::MAX_PICTURE_PIXELS;
+    return !pixfold::within_limits(width, height);
 }
 
 // Fills reading->pixels, or sets reading->status and returns false.

@@ -26,9 +26,7 @@
 
 namespace pixfold {
 
-// Files larger than this are not read: 4 bytes for each of the most pixels
-// taken, 1 GiB, more than any PNG within the limits needs.
-inline constexpr std::uint64_t MAX_PNG_FILE_SIZE = 4 * pixfold::MAX_PICTURE_PIXELS;
+// Files larger than the core's MAX_PNG_FILE_SIZE are not read.
 
 enum class PngStatus : std::uint8_t {
     ok,
@@ -38,6 +36,21 @@ enum class PngStatus : std::uint8_t {
     too_large,      // beyond MAX_PICTURE_SIDE or MAX_PICTURE_PIXELS; `width` and `height` say how large
     out_of_memory,  // the pixels did not fit in memory
 };
+
+// What a status means, as the commands' messages say it, before any detail
+// of their own; a static text.
+constexpr const char* png_status_text(PngStatus status)
+{
+    switch (status) {
+    case PngStatus::ok: return "ok";
+    case PngStatus::not_png: return "not a PNG file";
+    case PngStatus::truncated: return "truncated PNG file";
+    case PngStatus::damaged: return "damaged PNG file";
+    case PngStatus::too_large: return "picture too large";
+    case PngStatus::out_of_memory: return "not enough memory for its pixels";
+    }
+    return "unknown status";
+}
 
 // Bytes on the heap, taken without exceptions: an allocation that fails
 // leaves it empty, for the caller to report.

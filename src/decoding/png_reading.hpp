@@ -20,6 +20,19 @@ enum class PngFileStatus : std::uint8_t {
     out_of_memory,  // its bytes did not fit in memory
 };
 
+// What a status means, as the commands' messages say it, before any detail
+// of their own (errno's text, the limit); a static text.
+constexpr const char* png_file_status_text(PngFileStatus status)
+{
+    switch (status) {
+    case PngFileStatus::read: return "read";
+    case PngFileStatus::cannot_read: return "cannot read";
+    case PngFileStatus::too_large: return "file too large";
+    case PngFileStatus::out_of_memory: return "not enough memory to read the file";
+    }
+    return "unknown status";
+}
+
 struct PngFile {
     PngFileStatus status = PngFileStatus::read;
     Bytes bytes;

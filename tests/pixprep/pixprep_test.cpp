@@ -217,12 +217,33 @@ const RunCase RUN_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Table, PixprepRun, testing::ValuesIn(RUN_CASES),
                          [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
+// The help, as a user reads it: its lines for the settings are made from the
+// settings' table, so this text, written out by hand, is what holds them.
+const char* const HELP = "\
+Usage: pixprep [OPTION]... PICTURE.png OUTPUT\n\
+Prepare a PNG picture of any size for a 256 x 64 monochrome LCD: write its\n\
+2048-byte frame (OUTPUT ending in .lcd) or the 1-bit BMP that pixfold reads\n\
+(OUTPUT ending in .bmp).\n\
+\n\
+  -t, --threshold=N     lit where the grey is below N, 0 to 255 (default 128)\n\
+  -d, --dither=METHOD   none (default), floyd-steinberg, atkinson or bayer\n\
+      --fit=MODE        stretch (default), fit (whole, on white paper) or\n\
+                        fill (cropped to cover the frame)\n\
+  -i, --invert          light the pixels that would be dark, and the reverse\n\
+      --rotate-180      turn the picture upside down\n\
+      --format=KIND     write bmp or lcd, whatever OUTPUT's name says\n\
+  -h, --help            show this help and exit\n\
+      --version         show the version and exit\n\
+\n\
+Exit status: 0 written, 1 the picture cannot be read, 2 wrong usage,\n\
+3 not a PNG picture pixprep takes, 4 the output cannot be written.\n\
+See pixprep(1) for the limits and the details.\n";
+
 TEST(Pixprep, AnswersHelpAndVersionOnStandardOutput)
 {
     for (const char* help : {"--help", "-h"}) {
         const CommandResult result = pixprep({help, "ignored.png"});
-        EXPECT_EQ(result.standard_output.rfind("Usage: pixprep [OPTION]... PICTURE.png OUTPUT\n", 0), 0u);
-        EXPECT_NE(result.standard_output.find("\n  -t, --threshold=N "), std::string::npos);
+        EXPECT_EQ(result.standard_output, HELP);
         EXPECT_EQ(result.standard_error, "");
         EXPECT_EQ(result.exit_status, 0);
     }

@@ -3,11 +3,14 @@
 // WebAssembly: every frame it shows or saves comes from the module, and the
 // preview is drawn from the frame's own bytes through pixunfold's conversion.
 
-const FRAME_SIZE = 2048;
-const PIXEL_DATA_OFFSET = 62;
-const WIDTH = 256;
-const HEIGHT = 64;
-const GREY_BYTES = WIDTH * HEIGHT * 2;
+// The core's geometry and limits, as the module gives them once it is
+// loaded; fixed from then on.
+let FRAME_SIZE = 0;
+let PIXEL_DATA_OFFSET = 0;
+let WIDTH = 0;
+let HEIGHT = 0;
+let GREY_BYTES = 0;
+let MAX_PNG_FILE_SIZE = 0;
 // The most frames the page holds, from all the files of one choice: each
 // prepared frame keeps about 100 KB (its grey picture for every fit, and the
 // frame), and its thumbnail 64 KB, whatever the size of the picture.
@@ -39,6 +42,27 @@ class Core {
     this.bitmapSize = exports.source_block_size();
     this.maxSide = exports.max_picture_side();
     this.maxPixels = exports.max_picture_pixels();
+    // The settings' table: each setting's name, label, kind, bounds, default
+    // and values, in the order the commands list them.
+    this.settings = Array.from({ length: exports.setting_count() }, (_, i) => ({
+      name: this.text(exports.setting_name(i)),
+      label: this.text(exports.setting_label(i)),
+      kind: ['number', 'choice', 'flag'][exports.setting_kind(i)],
+      minimum: exports.setting_minimum(i),
+      maximum: exports.setting_maximum(i),
+      byDefault: exports.setting_default(i),
+      resamples: exports.setting_resamples(i) === 1,
+      values: exports.setting_kind(i) === 1 ? Array.from({ length: exports.setting_maximum(i) + 1 }, (_, v) => ({
+        name: this.text(exports.setting_value_name(i, v)), label: this.text(exports.setting_value_label(i, v)),
+      })) : [],
+    }));
+    // The one setting whose change needs the first stage again (the fit).
+    this.firstStage = this.settings.findIndex((setting) => setting.resamples);
+  }
+
+  // The value of each setting, in the table's order, for resample and light.
+  setValues(values) {
+    new Uint32Array(this.x.memory.buffer, this.x.setting_values(), values.length).set(values);
   }
 
   memory() { return new Uint8Array(this.x.memory.buffer); }
@@ -57,20 +81,23 @@ class Core {
     return this.memory().slice(at, at + this.bitmapSize);
   }
 
-  // First stage: RGBA pixels to the grey picture of each of `fits`, indexed
-  // by fit, so that a change of fit needs no picture again; returns their
-  // copies, or the status when preparation refuses the picture (or
-  // OUT_OF_MEMORY).
-  greysOf(pixels, width, height, fits) {
+  // First stage: RGBA pixels to the grey picture of each value of the
+  // first stage's setting, indexed by the value, so that a change of it needs
+  // no picture again; returns their copies, or the status when preparation
+  // refuses the picture (or OUT_OF_MEMORY).
+  greysOf(pixels, width, height, values) {
     const at = this.x.picture_buffer(pixels.length);
     if (at === 0) return { status: OUT_OF_MEMORY };
     this.memory().set(pixels, at);
     const greys = [];
-    for (const fit of fits) {
-      const status = this.x.resample(width, height, fit);
+    const setting = this.settings[this.firstStage];
+    for (let value = setting.minimum; value <= setting.maximum; ++value) {
+      values[this.firstStage] = value;
+      this.setValues(values);
+      const status = this.x.resample(width, height);
       if (status !== 0) return { status };
       const grey = this.x.grey_levels();
-      greys[fit] = this.memory().slice(grey, grey + GREY_BYTES);
+      greys[value] = this.memory().slice(grey, grey + GREY_BYTES);
     }
     return { status: 0, greys };
   }
@@ -89,18 +116,20 @@ class Core {
     return { pixels, width, height, animated: this.x.png_animated() !== 0 };
   }
 
-  // A NUL-terminated string in the module's memory.
+  // A NUL-terminated UTF-8 string in the module's memory.
   text(at) {
     const memory = this.memory();
     let end = at;
     while (memory[end] !== 0) ++end;
-    return String.fromCharCode(...memory.subarray(at, end));
+    return new TextDecoder().decode(memory.subarray(at, end));
   }
 
-  // Second stage, from a grey picture resample gave.
-  light(grey, tone) {
+  // Second stage, from a grey picture resample gave, with every setting's
+  // value in the table's order.
+  light(grey, values) {
     this.memory().set(grey, this.x.grey_levels());
-    const at = this.x.light(tone.threshold, tone.dithering, tone.invert ? 1 : 0, tone.rotate ? 1 : 0);
+    this.setValues(values);
+    const at = this.x.light();
     return this.memory().slice(at, at + FRAME_SIZE);
   }
 }
@@ -110,7 +139,6 @@ class Core {
 // PNG files are decoded by the module, by pixprep's rules, and told by their
 // signature, whatever their name or type says.
 const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
-const MAX_PNG_FILE_SIZE = 2 ** 30;
 
 function isPng(b) {
   return b.length >= PNG_SIGNATURE.length && PNG_SIGNATURE.every((byte, i) => b[i] === byte);
@@ -120,10 +148,10 @@ function isPng(b) {
 // file too large to read.
 function pngRefusal(status, width, height, detail) {
   switch (status) {
-    case 2: return 'truncated PNG file';
-    case 3: return `damaged PNG file: ${detail}`;
+    case 1: case 2: return core.text(core.x.png_status_text(status));
+    case 3: return `${core.text(core.x.png_status_text(status))}: ${detail}`;
     case 4: return tooLargeText(width, height);
-    case 6: return 'file too large: a PNG file the page reads holds at most 1 GiB';
+    case 6: return `file too large: a PNG file the page reads holds at most ${MAX_PNG_FILE_SIZE / 2 ** 30} GiB`;
     default: return 'not enough memory for its pixels';
   }
 }
@@ -181,8 +209,10 @@ function stemOf(name) {
 
 class UnreadableFile extends Error {}
 
+// Beyond the limits preparation takes, by the module's own check; a side
+// beyond 32 bits, which the check cannot be given, is too.
 function tooLarge(width, height) {
-  return width > core.maxSide || height > core.maxSide || width * height > core.maxPixels;
+  return !(width <= 0xffffffff && height <= 0xffffffff) || core.x.within_limits(width, height) === 0;
 }
 
 // As pixprep says it.
@@ -319,30 +349,94 @@ function readSettings() {
   return saved;
 }
 
-function saveSettings() {
-  const settings = {
-    threshold: $('threshold').valueAsNumber, dithering: $('dithering').value, fit: $('fit').value,
-    invert: $('invert').checked, rotate: $('rotate').checked, progmem: $('progmem').checked, rate: $('rate').value,
+// What the page says of a setting besides its label, where it says more.
+const SETTING_HELP = {
+  threshold: 'Grey darker than this is lit; dithering takes it as its middle.',
+  fit: 'Stretch to 256 × 64, fit inside on white paper, or fill and cut off the rest.',
+};
+
+// A labelled native control for each setting of the core's table, in its
+// order, before the settings' note: a slider for a number, a list for a
+// choice, a check box for a flag. Each control's id is the setting's name.
+function buildSettings() {
+  const element = (tag, properties, ...children) => {
+    const made = Object.assign(document.createElement(tag), properties);
+    made.append(...children);
+    return made;
   };
+  for (const setting of core.settings) {
+    const label = element('label', { htmlFor: setting.name, textContent: setting.label });
+    const help = SETTING_HELP[setting.name]
+      ? element('small', { id: `${setting.name}-help`, textContent: SETTING_HELP[setting.name] }) : null;
+    let control;
+    let box;
+    if (setting.kind === 'flag') {
+      control = element('input', { type: 'checkbox', id: setting.name, checked: setting.byDefault === 1 });
+      box = element('div', { className: 'control check' }, control, label);
+    } else if (setting.kind === 'choice') {
+      control = element('select', { id: setting.name },
+        ...setting.values.map((value, i) => element('option', { value: String(i), textContent: value.label })));
+      control.value = String(setting.byDefault);
+      box = element('div', { className: 'control' }, label, control);
+    } else {
+      control = element('input', { type: 'range', id: setting.name, min: setting.minimum, max: setting.maximum });
+      control.value = String(setting.byDefault);
+      const shown = element('output', { id: `${setting.name}-value`, textContent: String(setting.byDefault) });
+      shown.htmlFor = setting.name;
+      box = element('div', { className: 'control' }, label, control, shown);
+    }
+    if (help) {
+      control.setAttribute('aria-describedby', help.id);
+      box.append(help);
+    }
+    $('settings-note').before(box);
+  }
+}
+
+// The value of each setting as its control shows it, in the table's order.
+function settingValues() {
+  return core.settings.map((setting) => {
+    const control = $(setting.name);
+    if (setting.kind === 'flag') return control.checked ? 1 : 0;
+    return Number(control.value);
+  });
+}
+
+function saveSettings() {
+  const settings = { progmem: $('progmem').checked, rate: $('rate').value };
+  core.settings.forEach((setting, i) => {
+    const value = settingValues()[i];
+    settings[setting.name] = setting.kind === 'choice' ? setting.values[value].name
+      : setting.kind === 'flag' ? value === 1 : value;
+  });
   try { localStorage.setItem(SETTINGS_KEY, JSON.stringify(settings)); } catch { /* settings are then not remembered */ }
 }
 
+// The settings as they were saved, each where it is still one the setting
+// takes: a number within its bounds, a choice by its value's name.
 function restoreSettings() {
   const s = readSettings();
-  if (Number.isInteger(s.threshold) && s.threshold >= 0 && s.threshold <= 255) $('threshold').value = s.threshold;
-  for (const id of ['dithering', 'fit']) {
-    if ([...$(id).options].some((o) => o.value === s[id])) $(id).value = s[id];
+  for (const setting of core.settings) {
+    const saved = s[setting.name];
+    const control = $(setting.name);
+    if (setting.kind === 'flag') {
+      if (typeof saved === 'boolean') control.checked = saved;
+    } else if (setting.kind === 'choice') {
+      const value = setting.values.findIndex((named) => named.name === saved);
+      if (value !== -1) control.value = String(value);
+    } else if (Number.isInteger(saved) && saved >= setting.minimum && saved <= setting.maximum) {
+      control.value = saved;
+      $(`${setting.name}-value`).value = control.value;
+    }
   }
-  for (const id of ['invert', 'rotate', 'progmem']) if (typeof s[id] === 'boolean') $(id).checked = s[id];
+  if (typeof s.progmem === 'boolean') $('progmem').checked = s.progmem;
   if (/^\d+$/.test(s.rate || '')) $('rate').value = s.rate;
-  $('threshold-value').value = $('threshold').value;
 }
 
-function tone() {
-  return {
-    threshold: $('threshold').valueAsNumber, dithering: Number($('dithering').value),
-    invert: $('invert').checked, rotate: $('rotate').checked,
-  };
+// The value of the first stage's setting (the fit), whose grey picture a
+// frame is lit from.
+function firstStageValue() {
+  return settingValues()[core.firstStage];
 }
 
 // ---- Drawing -------------------------------------------------------------
@@ -424,7 +518,7 @@ function thumbnail(i) {
 // so that a slider held down keeps moving.
 function relight() {
   const run = ++relightRun;
-  const settings = tone();
+  const settings = settingValues();
   if (entries.length === 0) return;
   const entry = entries[current];
   if (entry.grey) entry.frame = core.light(entry.grey, settings);
@@ -440,7 +534,7 @@ function relight() {
 }
 
 function resampleAll() {
-  const fit = Number($('fit').value);
+  const fit = firstStageValue();
   for (const entry of entries) {
     if (entry.greys) entry.grey = entry.greys[fit];
   }
@@ -494,10 +588,9 @@ async function entriesOf(file, room, wanted) {
   const size = storedSize(bytes);
   if (size && tooLarge(size.width, size.height)) throw new UnreadableFile(tooLargeText(size.width, size.height));
   // Each picture leaves only its grey pictures here; its pixels go.
-  const fits = [...$('fit').options].map((option) => Number(option.value));
   const greys = [];
   const take = (rgba) => {
-    const result = core.greysOf(rgba.pixels, rgba.width, rgba.height, fits);
+    const result = core.greysOf(rgba.pixels, rgba.width, rgba.height, settingValues());
     if (result.status !== 0) throw new UnreadableFile(statusText(result.status, rgba.width, rgba.height));
     greys.push(result.greys);
     return greys.length < room && wanted();
@@ -544,8 +637,8 @@ async function entriesOf(file, room, wanted) {
 
 // Lights every prepared frame with the settings as they are now.
 function lightAll(list) {
-  const fit = Number($('fit').value);
-  const settings = tone();
+  const fit = firstStageValue();
+  const settings = settingValues();
   for (const entry of list) {
     if (!entry.greys) continue;
     entry.grey = entry.greys[fit];
@@ -737,11 +830,13 @@ function startPlaying() {
 
 function wire() {
   $('files').addEventListener('change', (event) => { openFiles(event.target.files); event.target.value = ''; });
-  $('threshold').addEventListener('input', () => { $('threshold-value').value = $('threshold').value; relight(); });
-  for (const id of ['threshold', 'dithering', 'invert', 'rotate']) {
-    $(id).addEventListener('change', () => { relight(); saveSettings(); });
+  for (const setting of core.settings) {
+    const control = $(setting.name);
+    if (setting.kind === 'number') {
+      control.addEventListener('input', () => { $(`${setting.name}-value`).value = control.value; relight(); });
+    }
+    control.addEventListener('change', () => { (setting.resamples ? resampleAll : relight)(); saveSettings(); });
   }
-  $('fit').addEventListener('change', () => { resampleAll(); saveSettings(); });
   $('progmem').addEventListener('change', saveSettings);
   $('rate').addEventListener('change', () => { saveSettings(); if (playTimer !== null) { stopPlaying(); startPlaying(); } });
   $('play').addEventListener('click', () => (playTimer === null ? startPlaying() : stopPlaying()));
@@ -770,8 +865,6 @@ function wire() {
 }
 
 async function start() {
-  restoreSettings();
-  scalePreview();
   try {
     const { instance } = await WebAssembly.instantiate(moduleBytes(), {});
     core = new Core(instance.exports);
@@ -779,6 +872,15 @@ async function start() {
     showMessages([`This browser cannot run the page's WebAssembly module (${error.message}).`], $('errors'));
     return;
   }
+  FRAME_SIZE = core.x.frame_size();
+  PIXEL_DATA_OFFSET = core.x.pixel_data_offset();
+  WIDTH = core.x.display_width();
+  HEIGHT = core.x.display_height();
+  GREY_BYTES = WIDTH * HEIGHT * 2;
+  MAX_PNG_FILE_SIZE = core.x.max_png_file_size();
+  buildSettings();
+  restoreSettings();
+  scalePreview();
   wire();
   showCurrent();
   document.body.dataset.ready = 'true';

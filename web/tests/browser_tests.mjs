@@ -14,7 +14,8 @@ import { createServer } from 'node:http';
 import { basename, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  BUILD, ENGINES, FRAME_SIZE, REPOSITORY, button, chooseFiles, control, crc32, download, frames, launch, nativeFrame,
+  BUILD, DITHERING, ENGINES, FIT, FRAME_SIZE, REPOSITORY, button, chooseFiles, control, crc32, download, frames, launch,
+  nativeFrame,
   openPage, PNG_SIGNATURE, pngChunk, pngFile, pngHeader, pngImageData, run, scratchFolder, seeded, testPicture,
 } from './lib.mjs';
 
@@ -333,6 +334,21 @@ for (const engine of engines) {
       await closePage(opened);
     });
 
+    test('the settings offer what the commands offer, the defaults chosen', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      const shown = async (label) => (await control(page, label)).evaluate((e) => (e.tagName === 'SELECT'
+        ? { options: [...e.options].map((o) => o.textContent), chosen: e.selectedOptions[0].textContent }
+        : { type: e.type, value: e.type === 'checkbox' ? e.checked : e.value, min: e.min, max: e.max }));
+      assert.deepEqual(await shown('Threshold'), { type: 'range', value: '128', min: '0', max: '255' });
+      assert.deepEqual(await shown('Dithering'), { options: Object.keys(DITHERING), chosen: 'None' });
+      assert.deepEqual(await shown('Fit'), { options: Object.keys(FIT), chosen: 'Stretch' });
+      for (const flag of ['Invert', 'Rotate 180°']) {
+        assert.deepEqual(await shown(flag), { type: 'checkbox', value: false, min: '', max: '' });
+      }
+      await closePage(opened);
+    });
+
     test('each control changes the frame as the native library does', async () => {
       const opened = await openPage(browser, downloads);
       const { page } = opened;
@@ -609,9 +625,12 @@ for (const engine of engines) {
       await (await control(page, 'Rotate 180°')).click();
       await page.reload();
       await page.waitForSelector('body[data-ready="true"]');
-      assert.deepEqual(await page.evaluate(() => ['threshold', 'dithering', 'fit', 'invert', 'rotate', 'threshold-value']
-        .map((id) => { const e = document.getElementById(id); return e.type === 'checkbox' ? e.checked : e.value; })),
-      ['77', '2', '2', false, true, '77']);
+      const state = async (label) => (await control(page, label)).evaluate((e) => (e.type === 'checkbox' ? e.checked
+        : e.tagName === 'SELECT' ? e.selectedOptions[0].textContent : e.value));
+      const states = [];
+      for (const label of ['Threshold', 'Dithering', 'Fit', 'Invert', 'Rotate 180°']) states.push(await state(label));
+      assert.deepEqual(states, ['77', 'Atkinson', 'Fill', false, true]);
+      assert.equal(await page.$eval('#threshold-value', (o) => o.value), '77');
       await closePage(opened);
     });
 

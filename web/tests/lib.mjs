@@ -30,15 +30,23 @@ export function run(program, args, input) {
   return result.stdout;
 }
 
-export const FIT = { Stretch: 0, Fit: 1, Fill: 2 };
-export const DITHERING = { None: 0, 'Floyd–Steinberg': 1, Atkinson: 2, Bayer: 3 };
+// The page's labels of the settings' values, in the order the page lists
+// them, and the names the commands give them: written here by hand, so that
+// what the page offers, and what each choice means, is held against them.
+export const FIT = { Stretch: 'stretch', Fit: 'fit', Fill: 'fill' };
+export const DITHERING = { None: 'none', 'Floyd–Steinberg': 'floyd-steinberg', Atkinson: 'atkinson', Bayer: 'bayer' };
 export const DEFAULTS = { threshold: 128, dithering: 'None', fit: 'Stretch', invert: false, rotate: false };
+
+// A test's settings, given by the page's labels, as the commands name them.
+export function commandSettings(settings) {
+  const s = { ...DEFAULTS, ...settings };
+  return { threshold: s.threshold, dither: DITHERING[s.dithering], fit: FIT[s.fit], invert: +s.invert, 'rotate-180': +s.rotate };
+}
 
 // The native library's frame of an RGBA picture with the page's settings.
 export function nativeFrame({ width, height, pixels }, settings) {
-  const s = { ...DEFAULTS, ...settings };
-  return run('web/prepare_raw', [width, height, FIT[s.fit], s.threshold, DITHERING[s.dithering], +s.invert, +s.rotate]
-    .map(String), pixels);
+  const named = Object.entries(commandSettings(settings)).map(([name, value]) => `${name}=${value}`);
+  return run('web/prepare_raw', [String(width), String(height), ...named], pixels);
 }
 
 // A deterministic stream of pseudo-random 32-bit numbers (xorshift32).

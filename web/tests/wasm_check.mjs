@@ -8,19 +8,41 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { BUILD, DITHERING, FIT, FRAME_SIZE, nativeFrame, PNG_SIGNATURE, pngChunk, pngFile, pngHeader, run, scratchFolder, seeded } from './lib.mjs';
+import { BUILD, commandSettings, DITHERING, FIT, FRAME_SIZE, nativeFrame, PNG_SIGNATURE, pngChunk, pngFile, pngHeader, run, scratchFolder, seeded } from './lib.mjs';
 
 const module = new WebAssembly.Module(readFileSync(join(BUILD, 'pixfold.wasm')));
 const { exports: core } = new WebAssembly.Instance(module, {});
 const memory = () => new Uint8Array(core.memory.buffer);
 
+const text = (at) => {
+  let end = at;
+  while (memory()[end] !== 0) ++end;
+  return new TextDecoder().decode(memory().subarray(at, end));
+};
+
+// Each setting's value as the module takes it, in its table's order: the
+// setting found by its name, a choice's value by its name.
+function moduleValues(settings) {
+  const named = commandSettings(settings);
+  return Array.from({ length: core.setting_count() }, (_, i) => {
+    const value = named[text(core.setting_name(i))];
+    if (core.setting_kind(i) !== 1) return value;
+    const index = Array.from({ length: core.setting_maximum(i) + 1 }, (_, v) => text(core.setting_value_name(i, v)))
+      .indexOf(value);
+    assert.notEqual(index, -1, `the module has no value ${value}`);
+    return index;
+  });
+}
+
 function wasmFrame({ width, height, pixels }, s) {
   const at = core.picture_buffer(pixels.length);
   assert.notEqual(at, 0, 'the module found no room for the picture');
   memory().set(pixels, at);
-  const status = core.resample(width, height, FIT[s.fit]);
+  const values = moduleValues(s);
+  new Uint32Array(core.memory.buffer, core.setting_values(), values.length).set(values);
+  const status = core.resample(width, height);
   if (status !== 0) return status;
-  const frame = core.light(s.threshold, DITHERING[s.dithering], +s.invert, +s.rotate);
+  const frame = core.light();
   return memory().slice(frame, frame + FRAME_SIZE);
 }
 
@@ -39,19 +61,30 @@ function randomPicture(random, width, height) {
 test('the module imports nothing and exports its functions and memory', () => {
   assert.deepEqual(WebAssembly.Module.imports(module), []);
   const names = WebAssembly.Module.exports(module).map((e) => e.name).sort();
-  assert.deepEqual(names, ['bitmap_buffer', 'bitmap_of_frame', 'decode_png', 'frame_buffer', 'frame_of_bitmap',
-    'grey_levels', 'light', 'max_picture_pixels', 'max_picture_side', 'memory', 'picture_buffer', 'png_animated',
-    'png_detail', 'png_file_buffer', 'png_height', 'png_pixels', 'png_width', 'resample', 'source_block_size']);
+  assert.deepEqual(names, ['bitmap_buffer', 'bitmap_of_frame', 'decode_png', 'display_height', 'display_width',
+    'frame_buffer', 'frame_of_bitmap', 'frame_size', 'grey_levels', 'light', 'max_picture_pixels', 'max_picture_side',
+    'max_png_file_size', 'memory', 'picture_buffer', 'pixel_data_offset', 'png_animated', 'png_detail',
+    'png_file_buffer', 'png_height', 'png_pixels', 'png_status_text', 'png_width', 'resample', 'setting_count',
+    'setting_default', 'setting_kind', 'setting_label', 'setting_maximum', 'setting_minimum', 'setting_name',
+    'setting_resamples', 'setting_value_label', 'setting_value_name', 'setting_values', 'source_block_size',
+    'within_limits']);
 });
 
 test('the bounds the module states are the ones it and the commands hold', () => {
   // pixprep(1) states them: 32768 pixels a side, 268435456 in all.
   assert.equal(core.max_picture_side(), 32768);
   assert.equal(core.max_picture_pixels(), 2 ** 28);
+  // And the frame's geometry and the PNG file limit, which the page takes from here.
+  assert.deepEqual([core.display_width(), core.display_height(), core.frame_size(), core.pixel_data_offset()],
+    [256, 64, 2048, 62]);
+  assert.equal(core.max_png_file_size(), 2 ** 30);
   const settings = { fit: 'Stretch', dithering: 'None', threshold: 128, invert: false, rotate: false };
   const side = core.max_picture_side();
   assert.notEqual(wasmFrame({ width: side, height: 1, pixels: new Uint8Array(4 * side) }, settings), 2);
   assert.equal(wasmFrame({ width: side + 1, height: 1, pixels: new Uint8Array(4 * (side + 1)) }, settings), 2);
+  // The page asks the same check before it decodes a picture: a side, and the pixels in all.
+  assert.deepEqual([[side, 1], [side + 1, 1], [1, side + 1], [16384, 16384], [16384, 16385], [0, 0]]
+    .map(([w, h]) => core.within_limits(w, h)), [1, 0, 0, 1, 0, 1]);
   // pixfold reads source_block_size bytes of a BMP, and refuses a file one byte shorter.
   const folder = scratchFolder();
   const size = core.source_block_size();
@@ -118,8 +151,8 @@ test('pictures preparation refuses are refused alike', () => {
   const settings = { fit: 'Stretch', dithering: 'None', threshold: 128, invert: false, rotate: false };
   const empty = { width: 0, height: 5, pixels: new Uint8Array(0) };
   assert.equal(wasmFrame(empty, settings), 1);
-  assert.throws(() => nativeFrame(empty, settings), /empty_picture/);
-  assert.equal(core.resample(30000, 30000, 0), 255, 'a picture larger than the buffer is not read');
+  assert.throws(() => nativeFrame(empty, settings), /empty picture/);
+  assert.equal(core.resample(30000, 30000), 255, 'a picture larger than the buffer is not read');
   assert.equal(core.picture_buffer(2 ** 30 + 1), 0, 'no room is made beyond the largest picture');
   // 32769 pixels a side is one too many.
   const wide = { width: 32769, height: 1, pixels: new Uint8Array(4 * 32769) };

@@ -41,6 +41,17 @@ struct RgbaPicture {
 inline constexpr std::uint32_t MAX_PICTURE_SIDE = 32768;
 inline constexpr std::uint64_t MAX_PICTURE_PIXELS = std::uint64_t{1} << 28;
 
+// Whether a picture of width x height pixels is within those limits; a side
+// of 0 is, and is the caller's to refuse.
+constexpr bool within_limits(std::uint64_t width, std::uint64_t height)
+{
+    return width <= MAX_PICTURE_SIDE && height <= MAX_PICTURE_SIDE && width * height <= MAX_PICTURE_PIXELS;
+}
+
+// The largest PNG file a front end reads: 4 bytes for each of the most pixels
+// taken, 1 GiB, more than any PNG within the limits needs.
+inline constexpr std::uint64_t MAX_PNG_FILE_SIZE = 4 * MAX_PICTURE_PIXELS;
+
 // How the picture's shape is made 256 x 64. Sizes are rounded half up to
 // whole pixels; where the paper or the cut is an odd number of pixels, the
 // extra one is on the right or at the bottom.
@@ -106,6 +117,18 @@ enum class PrepareStatus : std::uint8_t {
     empty_picture,      // a side is 0, or there are no pixels
     picture_too_large,  // beyond MAX_PICTURE_SIDE or MAX_PICTURE_PIXELS
 };
+
+// What a status means, as a message says it: "ok", "empty picture",
+// "picture too large"; a static text.
+constexpr const char* prepare_status_text(PrepareStatus status)
+{
+    switch (status) {
+    case PrepareStatus::ok: return "ok";
+    case PrepareStatus::empty_picture: return "empty picture";
+    case PrepareStatus::picture_too_large: return "picture too large";
+    }
+    return "unknown status";
+}
 
 // First stage: transparent parts become white paper (each channel laid over
 // white by its alpha), colour becomes grey by luma of the stored values

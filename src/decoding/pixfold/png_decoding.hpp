@@ -46,6 +46,20 @@ enum class PngDecodeStatus : std::uint8_t {
     too_large,  // beyond MAX_PICTURE_SIDE or MAX_PICTURE_PIXELS; width() and height() say how large
 };
 
+// What a status means, as pixprep's messages say it, before any detail (the
+// damage, the size); a static text.
+constexpr const char* png_decode_status_text(PngDecodeStatus status)
+{
+    switch (status) {
+    case PngDecodeStatus::ok: return "ok";
+    case PngDecodeStatus::not_png: return "not a PNG file";
+    case PngDecodeStatus::truncated: return "truncated PNG file";
+    case PngDecodeStatus::damaged: return "damaged PNG file";
+    case PngDecodeStatus::too_large: return "picture too large";
+    }
+    return "unknown status";
+}
+
 class PngDecoder {
 public:
     // Reads `file` up to its first image data: the header, palette and
