@@ -1,0 +1,32 @@
+// The operations of one frame of a packed animation (docs/packed-animations.md):
+// what turns the frame before it into it, in place.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "frame_motion.hpp"
+#include "pixfold/layout.hpp"
+
+namespace pixfold {
+
+// The order a frame's operations go through its bytes, as the frame flags
+// that say it.
+enum class FrameOrder : std::uint8_t {
+    rows = 0,
+    rows_backward = 4,
+    columns = 16,
+    columns_backward = 20,
+};
+inline constexpr FrameOrder FRAME_ORDERS[] = {FrameOrder::rows, FrameOrder::rows_backward, FrameOrder::columns,
+                                              FrameOrder::columns_backward};
+
+// The shortest operations found, in `order`, that turn the frame buffer
+// holding `previous` into `next`: every copy within the frame and of the
+// frame before, with no bit shift, and the copies that follow each of
+// `motions`. The parse is optimal for the copies it knows of.
+std::vector<std::uint8_t> code_frame(const DisplayImage& previous, const DisplayImage& next, FrameOrder order,
+                                     std::span<const Motion> motions);
+
+}  // namespace pixfold
