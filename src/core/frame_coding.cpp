@@ -20,21 +20,14 @@ void put_count(std::vector<std::uint8_t>& out, Kind kind, std::size_t count)
         return;
     }
     out.push_back(static_cast<std::uint8_t>(kind << 6 | 63));
-    const std::size_t extra = count - 64;
-    if (extra < 128) {
-        out.push_back(static_cast<std::uint8_t>(extra));
-    } else {
-        out.push_back(static_cast<std::uint8_t>(0x80 | (extra - 128) >> 8));
-        out.push_back(static_cast<std::uint8_t>((extra - 128) & 0xFF));
-    }
+    out.push_back(static_cast<std::uint8_t>((count - 1) & 0xFF));
+    out.push_back(static_cast<std::uint8_t>((count - 1) >> 8));
 }
 
 // The byte of the frame at position `at` of `order`.
 std::size_t place_of(FrameOrder order, std::size_t at)
 {
-    const std::uint8_t flags = static_cast<std::uint8_t>(order);
-    const std::size_t u = (at & MASK) ^ (flags & 4 ? MASK : 0);
-    return flags & 16 ? ((u & 7) << 8) | u >> 3 : u;
+    return (at & MASK) ^ (order == FrameOrder::backward ? MASK : 0);
 }
 
 // Minimum and where it is over a range, for the parse's look-ahead.
@@ -90,10 +83,8 @@ std::pair<std::size_t, unsigned> motion_copy(FrameOrder order, Motion motion)
 {
     const int pages = -motion.dy >= 0 ? -motion.dy / 8 : -((motion.dy + 7) / 8);  // floor(-dy / 8)
     const unsigned shift = static_cast<unsigned>(-motion.dy - 8 * pages);
-    const int columns = -motion.dx;
-    const std::uint8_t flags = static_cast<std::uint8_t>(order);
-    int step = flags & 16 ? columns * 8 + pages : pages * 256 + columns;
-    if (!(flags & 4)) {
+    int step = pages * 256 - motion.dx;
+    if (order == FrameOrder::forward) {
         step = -step;
     }
     std::size_t distance = static_cast<std::size_t>(step) & MASK;
@@ -175,20 +166,20 @@ std::vector<std::uint8_t> code_frame(const DisplayImage& previous, const Display
     MinTree literals;   // cost[u] + u, for literals up to u
     costs.set(SIZE, 0);
     literals.set(SIZE, static_cast<int>(SIZE));
-    // The tiers of counts by the bytes they take: 1-63, 64-191, 192 on.
-    constexpr std::size_t TIERS[] = {1, 64, 192, SIZE + 1};
+    // The tiers of counts by the bytes they take: 1-63 none, 64 on two.
+    constexpr std::size_t TIERS[] = {1, 64, SIZE + 1};
     for (std::size_t at = SIZE; at-- > 0;) {
         int best = std::numeric_limits<int>::max();
         Choice chosen;
         const std::size_t left = SIZE - at;
-        for (std::size_t tier = 0; tier < 3; ++tier) {
+        for (std::size_t tier = 0; tier < 2; ++tier) {
             const std::size_t low = TIERS[tier];
             const std::size_t high = std::min(TIERS[tier + 1] - 1, left);
             if (low > high) {
                 break;
             }
             const auto [value, end] = literals.least(at + low, at + high);
-            const int total = value - static_cast<int>(at) + 1 + static_cast<int>(tier);
+            const int total = value - static_cast<int>(at) + 1 + 2 * static_cast<int>(tier);
             if (total < best) {
                 best = total;
                 chosen = {literal, static_cast<std::uint16_t>(end - at), 0};
@@ -201,14 +192,14 @@ std::vector<std::uint8_t> code_frame(const DisplayImage& previous, const Display
         } copies[] = {{unchanged, same, 1}, {near_copy, near, 2}, {far_copy, far, 3}};
         for (const auto& copy : copies) {
             const std::size_t length = copy.longest.length[at];
-            for (std::size_t tier = 0; tier < 3; ++tier) {
+            for (std::size_t tier = 0; tier < 2; ++tier) {
                 const std::size_t low = TIERS[tier];
                 const std::size_t high = std::min(TIERS[tier + 1] - 1, length);
                 if (low > high) {
                     break;
                 }
                 const auto [value, end] = costs.least(at + low, at + high);
-                const int total = value + copy.bytes + static_cast<int>(tier);
+                const int total = value + copy.bytes + 2 * static_cast<int>(tier);
                 if (total < best) {
                     best = total;
                     chosen = {copy.kind, static_cast<std::uint16_t>(end - at), copy.longest.source[at]};

@@ -11,16 +11,13 @@
 
 namespace pixfold {
 
-// The order a frame's operations go through its bytes, as the frame flags
-// that say it.
+// The order a frame's operations go through its bytes, as the frame flag
+// that says it.
 enum class FrameOrder : std::uint8_t {
-    rows = 0,
-    rows_backward = 4,
-    columns = 16,
-    columns_backward = 20,
+    forward = 0,
+    backward = 4,
 };
-inline constexpr FrameOrder FRAME_ORDERS[] = {FrameOrder::rows, FrameOrder::rows_backward, FrameOrder::columns,
-                                              FrameOrder::columns_backward};
+inline constexpr FrameOrder FRAME_ORDERS[] = {FrameOrder::forward, FrameOrder::backward};
 
 // The shortest operations found, in `order`, that turn the frame buffer
 // holding `previous` into `next`: every copy within the frame and of the

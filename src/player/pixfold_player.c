@@ -15,7 +15,6 @@
 #define PIXFOLD_DELAY 2u
 #define PIXFOLD_BACKWARD 4u
 #define PIXFOLD_SAME 8u
-#define PIXFOLD_COLUMNS 16u
 
 /* One frame's decoding: the stream is read through here, and the player
  * moves on only when the frame is whole. */
@@ -40,50 +39,25 @@ static unsigned pixfold_pair(struct pixfold_decoding *d)
     return low | pixfold_byte(d) << 8;
 }
 
-/* The little-endian number of `bytes` bytes at `at`. */
-static unsigned long pixfold_number(const unsigned char *at, unsigned bytes)
-{
-    unsigned long number = 0;
-    while (bytes--) {
-        number = number << 8 | at[bytes];
-    }
-    return number;
-}
-
 int pixfold_player_open(struct pixfold_player *p, const unsigned char *stream, size_t size)
 {
     unsigned long first;
-    if (size < PIXFOLD_HEADER_SIZE || pixfold_number(stream, 3) != 0x415850ul) { /* "PXA" */
+    if (size < PIXFOLD_HEADER_SIZE || stream[0] != 'P' || stream[1] != 'X' || stream[2] != 'A') {
         return PIXFOLD_PLAYER_NOT_PACKED;
     }
     if (stream[3] != 1) {
         return PIXFOLD_PLAYER_VERSION;
     }
-    first = PIXFOLD_HEADER_SIZE + PIXFOLD_KEY_ENTRY_SIZE * pixfold_number(stream + 6, 2);
+    first = PIXFOLD_HEADER_SIZE + PIXFOLD_KEY_ENTRY_SIZE * (stream[6] | (unsigned long)stream[7] << 8);
     if (first > size) {
         return PIXFOLD_PLAYER_TRUNCATED;
     }
     p->stream = stream;
     p->end = stream + size;
     p->next = stream + first;
-    /* Until the first frame, a key frame, says how many follow. */
+    /* Until the first frame, a key frame, says how many there are. */
     p->left = 1;
     p->delay = 0;
-    return 0;
-}
-
-int pixfold_player_seek(struct pixfold_player *p, unsigned key)
-{
-    unsigned long offset;
-    if (key >= pixfold_number(p->stream + 6, 2)) {
-        return PIXFOLD_PLAYER_DAMAGED;
-    }
-    offset = pixfold_number(p->stream + PIXFOLD_HEADER_SIZE + PIXFOLD_KEY_ENTRY_SIZE * (size_t)key, 4);
-    if (offset >= (unsigned long)(p->end - p->stream)) {
-        return PIXFOLD_PLAYER_DAMAGED;
-    }
-    p->next = p->stream + offset;
-    p->left = 1;
     return 0;
 }
 
@@ -113,21 +87,15 @@ int pixfold_player_next(struct pixfold_player *p, unsigned char frame[2048])
     if (flags & PIXFOLD_SAME) {
         at = PIXFOLD_FRAME_SIZE;
     }
-    if (flags > 31u || !p->left) {
-        return PIXFOLD_PLAYER_DAMAGED;
-    }
-    /* Each operation advances by at least a byte, so the frame ends after
-     * at most 2,048 of them. */
+    /* Each operation moves on by at least one position or reads at least
+     * three bytes, so a frame ends within 2,048 operations and a third of
+     * the stream's bytes. */
     while (at < PIXFOLD_FRAME_SIZE) {
         unsigned operation = pixfold_byte(&d);
         unsigned count = operation & 63u;
         unsigned source = 0;
         if (count == 63u) {
-            unsigned extra = pixfold_byte(&d);
-            if (extra & 0x80u) {
-                extra = 128u + ((extra & 0x7Fu) << 8 | pixfold_byte(&d));
-            }
-            count += extra;
+            count = pixfold_pair(&d);
         }
         ++count;
         operation >>= 6;
@@ -146,28 +114,25 @@ int pixfold_player_next(struct pixfold_player *p, unsigned char frame[2048])
         for (; count; --count, ++at) {
             unsigned value;
             unsigned place = at ^ flip;
-            unsigned page;
-            unsigned column;
-            if (flags & PIXFOLD_COLUMNS) {
-                place = (place << 8 & 0x700u) | place >> 3;
-            }
-            page = place >> 8;
-            column = place & 255u;
+            unsigned page = place >> 8;
+            unsigned column = place & 255u;
             if (!operation) {
                 value = pixfold_byte(&d);
             } else {
+                /* Bits 0-10 of a copy's source are its distance less one,
+                 * bits 11-13 its shift. */
                 unsigned from = ((at - (source & 0x7FFu) - 1u) & 0x7FFu) ^ flip;
-                if (flags & PIXFOLD_COLUMNS) {
-                    from = (from << 8 & 0x700u) | from >> 3;
-                }
                 value = (frame[from] | (unsigned)frame[(from + 256u) & 0x7FFu] << 8) >> (source >> 11 & 7u);
             }
             frame[place] = (unsigned char)value;
-            if (255u - column > p->changed[page]) {
-                p->changed[page] = (unsigned char)(255u - column);
-            }
-            if (column > p->changed[page + 8]) {
-                p->changed[page + 8] = (unsigned char)column;
+            {
+                unsigned char *changed = p->changed + page;
+                if (255u - column > changed[0]) {
+                    changed[0] = (unsigned char)(255u - column);
+                }
+                if (column > changed[8]) {
+                    changed[8] = (unsigned char)column;
+                }
             }
         }
     }

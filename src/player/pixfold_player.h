@@ -48,7 +48,7 @@ struct pixfold_player {
     const unsigned char *stream;  /* the stream's first byte */
     const unsigned char *next;    /* the next frame's first byte */
     const unsigned char *end;     /* one past the stream's last byte */
-    unsigned short left;          /* frames not played yet */
+    unsigned short left;          /* frames not played yet, as far as known */
     unsigned short delay;         /* how long the last frame stays, in milliseconds */
     /* Each page's first changed column subtracted from 255, then each page's
      * last, both 0 before anything changed. */
@@ -72,8 +72,26 @@ int pixfold_player_next(struct pixfold_player *p, unsigned char frame[2048]);
  * frame), from which pixfold_player_next draws the animation whole again, so
  * that the frame buffer's bytes do not matter. Returns 0, or
  * PIXFOLD_PLAYER_DAMAGED when the stream has no such key frame, leaving the
- * player as it was. Call it only on a player that opened. */
-int pixfold_player_seek(struct pixfold_player *p, unsigned key);
+ * player as it was. Call it only on a player that opened. Inline, so that
+ * firmware that never seeks carries none of it. */
+static inline int pixfold_player_seek(struct pixfold_player *p, unsigned key)
+{
+    const unsigned char *stream = p->stream;
+    const unsigned char *entry;
+    unsigned long offset;
+    if (key >= (stream[6] | (unsigned)stream[7] << 8)) {
+        return PIXFOLD_PLAYER_DAMAGED;
+    }
+    entry = stream + 8 + 4 * (size_t)key;
+    offset = entry[0] | (unsigned long)entry[1] << 8 | (unsigned long)entry[2] << 16 | (unsigned long)entry[3] << 24;
+    if (offset >= (unsigned long)(p->end - stream)) {
+        return PIXFOLD_PLAYER_DAMAGED;
+    }
+    p->next = stream + offset;
+    /* The key frame says how many frames are left. */
+    p->left = 1;
+    return 0;
+}
 
 /* How long the frame pixfold_player_next last drew stays shown, in
  * milliseconds. */
