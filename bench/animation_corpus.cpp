@@ -195,7 +195,6 @@ Animation clock()
 Animation text_crawl()
 {
     Animation a = make("text crawl", true, 50);
-    Canvas page;
     // A tall text, 40 lines, that scrolls up one pixel a frame.
     std::vector<std::string> lines;
     for (std::uint32_t i = 0; i < 40; ++i) {

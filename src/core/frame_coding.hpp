@@ -2,6 +2,7 @@
 // what turns the frame before it into it, in place.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -17,7 +18,7 @@ enum class FrameOrder : std::uint8_t {
     forward = 0,
     backward = 4,
 };
-inline constexpr FrameOrder FRAME_ORDERS[] = {FrameOrder::forward, FrameOrder::backward};
+inline constexpr std::array<FrameOrder, 2> FRAME_ORDERS = {FrameOrder::forward, FrameOrder::backward};
 
 // The shortest operations found, in `order`, that turn the frame buffer
 // holding `previous` into `next`: every copy within the frame and of the

@@ -50,7 +50,7 @@ std::vector<Motion> estimate_motions(const DisplayImage& previous, const Display
     constexpr int COARSE = 4;
     struct Scored {
         Motion motion;
-        int score;
+        int score = 0;
     };
     std::vector<Scored> scored;
     for (int dy = -MAX_MOTION; dy <= MAX_MOTION; ++dy) {

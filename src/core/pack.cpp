@@ -19,8 +19,32 @@ constexpr std::size_t MOTIONS_TRIED = 3;
 
 void put_pair(std::vector<std::uint8_t>& out, std::size_t value)
 {
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(value >> 8 & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(value & 0xFFU));
+    out.push_back(static_cast<std::uint8_t>(value >> 8U & 0xFFU));
+}
+
+// Enters the next frame's offset, the stream's end, as key frame `key`.
+void put_key_offset(std::vector<std::uint8_t>& out, std::size_t key)
+{
+    const std::size_t offset = out.size();
+    for (std::size_t byte = 0; byte < KEY_ENTRY_SIZE; ++byte) {
+        out[HEADER_SIZE + KEY_ENTRY_SIZE * key + byte] = static_cast<std::uint8_t>(offset >> (8 * byte) & 0xFFU);
+    }
+}
+
+// The shorter coding of the two orders; `flags` gains the order's.
+std::vector<std::uint8_t> code_shortest(const DisplayImage& previous, const DisplayImage& next, std::uint8_t& flags)
+{
+    const std::vector<Motion> motions = estimate_motions(previous, next, MOTIONS_TRIED);
+    std::vector<std::uint8_t> shortest;
+    for (const FrameOrder order : FRAME_ORDERS) {
+        std::vector<std::uint8_t> coded = code_frame(previous, next, order, motions);
+        if (shortest.empty() || coded.size() < shortest.size()) {
+            shortest = std::move(coded);
+            flags = static_cast<std::uint8_t>((flags & (KEY | DELAY)) | static_cast<std::uint8_t>(order));
+        }
+    }
+    return shortest;
 }
 
 }  // namespace
@@ -32,7 +56,7 @@ std::vector<std::uint8_t> pack_frames(std::span<const DisplayImage> frames, std:
         return {};
     }
     auto is_key = [&](std::size_t index) {
-        return index == 0 || (options.key_interval && index % options.key_interval == 0);
+        return index == 0 || (options.key_interval != 0 && index % options.key_interval == 0);
     };
     std::size_t keys = 0;
     for (std::size_t index = 0; index < frames.size(); ++index) {
@@ -48,35 +72,22 @@ std::vector<std::uint8_t> pack_frames(std::span<const DisplayImage> frames, std:
         const DisplayImage& next = frames[index];
         const bool starts = is_key(index);
         const DisplayImage& previous = starts ? blank : frames[index - 1];
-        std::uint8_t flags = starts ? KEY : 0;
-        if (starts || delays_ms[index] != delays_ms[index - 1]) {
-            flags |= DELAY;
-        }
+        const bool delay = starts || delays_ms[index] != delays_ms[index - 1];
+        auto flags = static_cast<std::uint8_t>((starts ? KEY : 0) | (delay ? DELAY : 0));
         std::vector<std::uint8_t> operations;
         if (!starts && next == previous) {
             flags |= SAME;
         } else {
-            const std::vector<Motion> motions = estimate_motions(previous, next, MOTIONS_TRIED);
-            for (const FrameOrder order : FRAME_ORDERS) {
-                std::vector<std::uint8_t> coded = code_frame(previous, next, order, motions);
-                if (operations.empty() || coded.size() < operations.size()) {
-                    operations = std::move(coded);
-                    flags = static_cast<std::uint8_t>((flags & (KEY | DELAY)) | static_cast<std::uint8_t>(order));
-                }
-            }
+            operations = code_shortest(previous, next, flags);
         }
         if (starts) {
-            const std::size_t offset = out.size();
-            for (std::size_t byte = 0; byte < KEY_ENTRY_SIZE; ++byte) {
-                out[HEADER_SIZE + KEY_ENTRY_SIZE * key + byte] = static_cast<std::uint8_t>(offset >> (8 * byte) & 0xFF);
-            }
-            ++key;
+            put_key_offset(out, key++);
         }
         out.push_back(flags);
         if (starts) {
             put_pair(out, frames.size() - index);
         }
-        if (flags & DELAY) {
+        if (delay) {
             put_pair(out, delays_ms[index]);
         }
         out.insert(out.end(), operations.begin(), operations.end());
