@@ -9,8 +9,9 @@
  *
  * A damaged or hostile stream never makes the player read outside the
  * `size` bytes given to pixfold_player_open, write outside `frame`, or run
- * without end: every call returns within a bound set by the frame's 2,048
- * bytes, with a negative code where the stream is not what it should be.
+ * without end: a frame takes at most 2,048 operations and one pass over the
+ * stream, and ends with a negative code where the stream is not what it
+ * should be.
  *
  *     struct pixfold_player player;
  *     static unsigned char frame[2048];
