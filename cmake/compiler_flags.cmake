@@ -7,12 +7,15 @@
 include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
 
-# Adds each flag the compiler takes to `target`'s interface.
+# Adds each flag the compiler takes to `target`'s interface; -fno-rtti, which
+# C compilers refuse, to C++ sources only.
 function(pixfold_add_compile_flags_if_taken target)
     foreach(flag IN LISTS ARGN)
         string(MAKE_C_IDENTIFIER "pixfold_cxx_${flag}" result)
         check_cxx_compiler_flag("${flag}" ${result})
-        if(${result})
+        if(${result} AND flag STREQUAL "-fno-rtti")
+            target_compile_options(${target} INTERFACE "$<$<COMPILE_LANGUAGE:CXX>:${flag}>")
+        elseif(${result})
             target_compile_options(${target} INTERFACE "${flag}")
         endif()
     endforeach()

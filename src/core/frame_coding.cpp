@@ -1,0 +1,269 @@
+#include "frame_coding.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <tuple>
+#include <utility>
+
+namespace pixfold {
+
+namespace {
+
+constexpr std::size_t SIZE = DISPLAY_IMAGE_SIZE;
+constexpr std::size_t MASK = SIZE - 1;
+
+enum Kind : std::uint8_t { literal = 0, unchanged = 1, near_copy = 2, far_copy = 3 };
+
+void put_count(std::vector<std::uint8_t>& out, Kind kind, std::size_t count)
+{
+    const auto head = static_cast<std::size_t>(kind) << 6U;
+    if (count <= 63) {
+        out.push_back(static_cast<std::uint8_t>(head | (count - 1)));
+        return;
+    }
+    out.push_back(static_cast<std::uint8_t>(head | 63U));
+    out.push_back(static_cast<std::uint8_t>((count - 1) & 0xFFU));
+    out.push_back(static_cast<std::uint8_t>((count - 1) >> 8U));
+}
+
+// The byte of the frame at position `at` of `order`.
+std::size_t place_of(FrameOrder order, std::size_t at)
+{
+    return (at & MASK) ^ (order == FrameOrder::backward ? MASK : 0);
+}
+
+// Minimum and where it is over a range, for the parse's look-ahead.
+class MinTree {
+public:
+    MinTree() : nodes_(2 * LEAVES, {std::numeric_limits<int>::max(), 0}) {}
+
+    void set(std::size_t at, int value)
+    {
+        std::size_t node = at + LEAVES;
+        nodes_[node] = {value, at};
+        for (node /= 2; node != 0; node /= 2) {
+            nodes_[node] = std::min(nodes_[2 * node], nodes_[2 * node + 1]);
+        }
+    }
+
+    // The least value from `first` to `last`, both included, and its place.
+    [[nodiscard]] std::pair<int, std::size_t> least(std::size_t first, std::size_t last) const
+    {
+        std::pair<int, std::size_t> best{std::numeric_limits<int>::max(), 0};
+        for (std::size_t low = first + LEAVES, high = last + LEAVES + 1; low < high; low /= 2, high /= 2) {
+            if ((low & 1U) != 0) {
+                best = std::min(best, nodes_[low++]);
+            }
+            if ((high & 1U) != 0) {
+                best = std::min(best, nodes_[--high]);
+            }
+        }
+        return best;
+    }
+
+private:
+    static constexpr std::size_t LEAVES = 4096;
+    std::vector<std::pair<int, std::size_t>> nodes_;
+};
+
+// For each position, the longest run one kind of copy gives there, and its
+// source as the operation's bytes say it.
+class Longest {
+public:
+    Longest() : length_(SIZE), source_(SIZE) {}
+
+    void offer(std::size_t at, std::size_t run, std::uint16_t from)
+    {
+        if (run > length_[at]) {
+            length_[at] = static_cast<std::uint16_t>(run);
+            source_[at] = from;
+        }
+    }
+    // Every run of `runs` (one a position) with the source `from`.
+    void offer_all(const std::vector<std::uint16_t>& runs, std::uint16_t from)
+    {
+        for (std::size_t at = 0; at < SIZE; ++at) {
+            offer(at, runs[at], from);
+        }
+    }
+    [[nodiscard]] std::size_t length(std::size_t at) const { return length_[at]; }
+    [[nodiscard]] std::uint16_t source(std::size_t at) const { return source_[at]; }
+
+private:
+    std::vector<std::uint16_t> length_;
+    std::vector<std::uint16_t> source_;
+};
+
+// The frame before and the new one as the operations see them.
+struct Frames {
+    std::vector<std::size_t> place;     // the byte of each position
+    std::vector<std::size_t> position;  // the position of each byte
+    // The frame before, then the new frame, in the order of the positions:
+    // a copy by distance d with no shift at position t reads entry
+    // SIZE + t - d of this.
+    std::vector<std::uint8_t> both;
+    const std::uint8_t* previous = nullptr;
+    const std::uint8_t* next = nullptr;
+    const std::uint8_t* target = nullptr;  // the new frame in `both`
+};
+
+Frames frames_in_order(const DisplayImage& before, const DisplayImage& after, FrameOrder order)
+{
+    Frames frames{std::vector<std::size_t>(SIZE), std::vector<std::size_t>(SIZE), std::vector<std::uint8_t>(2 * SIZE),
+                  before.data(), after.data(), nullptr};
+    for (std::size_t at = 0; at < SIZE; ++at) {
+        const std::size_t place = place_of(order, at);
+        frames.place[at] = place;
+        frames.position[place] = at;
+        frames.both[at] = frames.previous[place];
+        frames.both[SIZE + at] = frames.next[place];
+    }
+    frames.target = frames.both.data() + SIZE;
+    return frames;
+}
+
+struct Copies {
+    Longest same;  // unchanged
+    Longest near;  // copies from at most 256 back, no shift
+    Longest far;   // every copy
+};
+
+// The copies of every distance with no shift.
+void find_plain_copies(const Frames& frames, Copies& copies)
+{
+    const std::uint8_t* target = frames.target;
+    std::vector<std::uint16_t> run(SIZE + 1);
+    for (std::size_t distance = 1; distance <= SIZE; ++distance) {
+        const std::uint8_t* source = target - distance;
+        for (std::size_t at = SIZE; at-- > 0;) {
+            run[at] = source[at] == target[at] ? static_cast<std::uint16_t>(run[at + 1] + 1) : 0;
+        }
+        const auto from = static_cast<std::uint16_t>(distance - 1);
+        Longest& kind = distance == SIZE ? copies.same : distance <= 256 ? copies.near : copies.far;
+        kind.offer_all(run, from);
+    }
+    for (std::size_t at = 0; at < SIZE; ++at) {
+        copies.far.offer(at, copies.near.length(at), copies.near.source(at));
+    }
+}
+
+// The distance in `order` of a copy that follows `motion`, and its bit shift.
+std::pair<std::size_t, unsigned> motion_copy(FrameOrder order, Motion motion)
+{
+    const int pages = -motion.dy >= 0 ? -motion.dy / 8 : -((motion.dy + 7) / 8);  // floor(-dy / 8)
+    const auto shift = static_cast<unsigned>(-motion.dy - 8 * pages);
+    int step = pages * 256 - motion.dx;
+    if (order == FrameOrder::forward) {
+        step = -step;
+    }
+    const std::size_t distance = static_cast<std::size_t>(step) & MASK;
+    return {distance != 0 ? distance : SIZE, shift};
+}
+
+// The copies that follow each move: two bytes of the buffer, each as it is
+// when the copy reads it, shifted together.
+void find_moved_copies(const Frames& frames, FrameOrder order, std::span<const Motion> motions, Copies& copies)
+{
+    const std::uint8_t* target = frames.target;
+    std::vector<std::uint16_t> run(SIZE + 1);
+    auto byte_at = [&](std::size_t where, std::size_t at) {
+        return frames.position[where] < at ? frames.next[where] : frames.previous[where];
+    };
+    for (const Motion motion : motions) {
+        const auto [distance, shift] = motion_copy(order, motion);
+        if (shift == 0) {
+            continue;
+        }
+        for (std::size_t at = SIZE; at-- > 0;) {
+            const std::size_t from = frames.place[(at - distance) & MASK];
+            const unsigned pair = byte_at(from, at) | static_cast<unsigned>(byte_at((from + 256) & MASK, at)) << 8U;
+            run[at] = static_cast<std::uint8_t>(pair >> shift) == target[at] ? static_cast<std::uint16_t>(run[at + 1] + 1)
+                                                                             : 0;
+        }
+        copies.far.offer_all(run, static_cast<std::uint16_t>((distance - 1) | shift << 11U));
+    }
+}
+
+struct Choice {
+    Kind kind = literal;
+    std::uint16_t count = 0;
+    std::uint16_t source = 0;
+};
+
+// The tiers of counts by the bytes they take beyond the operation's first:
+// 1 to 63 none, 64 on two.
+constexpr std::size_t SHORT_COUNTS = 63;
+constexpr int LONG_COUNT_BYTES = 2;
+
+// The cheapest operations from each position to the frame's end, worked
+// from the end back; `choices[t]` is the first operation from t.
+std::vector<Choice> parse(const Copies& copies)
+{
+    std::vector<Choice> choices(SIZE + 1);
+    MinTree costs;     // the cost from u on
+    MinTree literals;  // the same plus u, for literals up to u
+    costs.set(SIZE, 0);
+    literals.set(SIZE, static_cast<int>(SIZE));
+    for (std::size_t at = SIZE; at-- > 0;) {
+        int best = std::numeric_limits<int>::max();
+        Choice chosen;
+        // Runs of `longest` counts: the cheapest place to end, in each tier.
+        auto try_counts = [&](std::size_t longest, const MinTree& tree, int bytes, int per_position, Kind kind,
+                              std::uint16_t source) {
+            for (const auto& [low, high, extra] :
+                 {std::tuple{std::size_t{1}, std::min(SHORT_COUNTS, longest), 0},
+                  std::tuple{SHORT_COUNTS + 1, longest, LONG_COUNT_BYTES}}) {
+                if (low > high) {
+                    continue;
+                }
+                const auto [value, end] = tree.least(at + low, at + high);
+                const int total = value - per_position * static_cast<int>(at) + bytes + extra;
+                if (total < best) {
+                    best = total;
+                    chosen = {kind, static_cast<std::uint16_t>(end - at), source};
+                }
+            }
+        };
+        try_counts(SIZE - at, literals, 1, 1, literal, 0);
+        try_counts(copies.same.length(at), costs, 1, 0, unchanged, copies.same.source(at));
+        try_counts(copies.near.length(at), costs, 2, 0, near_copy, copies.near.source(at));
+        try_counts(copies.far.length(at), costs, 3, 0, far_copy, copies.far.source(at));
+        choices[at] = chosen;
+        costs.set(at, best);
+        literals.set(at, best + static_cast<int>(at));
+    }
+    return choices;
+}
+
+std::vector<std::uint8_t> write_operations(const std::vector<Choice>& choices, const std::uint8_t* target)
+{
+    std::vector<std::uint8_t> out;
+    for (std::size_t at = 0; at < SIZE;) {
+        const Choice c = choices[at];
+        put_count(out, c.kind, c.count);
+        if (c.kind == literal) {
+            out.insert(out.end(), target + at, target + at + c.count);
+        } else if (c.kind == near_copy) {
+            out.push_back(static_cast<std::uint8_t>(c.source));
+        } else if (c.kind == far_copy) {
+            out.push_back(static_cast<std::uint8_t>(c.source & 0xFFU));
+            out.push_back(static_cast<std::uint8_t>(c.source >> 8U));
+        }
+        at += c.count;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> code_frame(const DisplayImage& previous, const DisplayImage& next, FrameOrder order,
+                                     std::span<const Motion> motions)
+{
+    const Frames frames = frames_in_order(previous, next, order);
+    Copies copies;
+    find_plain_copies(frames, copies);
+    find_moved_copies(frames, order, motions, copies);
+    return write_operations(parse(copies), frames.target);
+}
+
+}  // namespace pixfold
