@@ -104,6 +104,14 @@ struct Named {
 constexpr std::array FORMATS{
     Named<OutputKind>{"bmp", OutputKind::bitmap},
     Named<OutputKind>{"lcd", OutputKind::frame},
+    Named<OutputKind>{"c", OutputKind::c_header},
+};
+
+// The extensions that tell an output's kind.
+constexpr std::array EXTENSIONS{
+    Named<OutputKind>{"bmp", OutputKind::bitmap},
+    Named<OutputKind>{"lcd", OutputKind::frame},
+    Named<OutputKind>{"h", OutputKind::c_header},
 };
 
 // A setting of the preparation, by its index among `names`.
@@ -160,7 +168,7 @@ bool kind_of_name(const NativeChar* path, OutputKind& kind)
     if (extension == nullptr) {
         return false;
     }
-    for (const Named<OutputKind>& format : FORMATS) {
+    for (const Named<OutputKind>& format : EXTENSIONS) {
         const char* word = format.name;
         const NativeChar* at = extension;
         while (*word != '\0' && same_ignoring_ascii_case(*at, *word)) {
@@ -203,7 +211,7 @@ CommandLine bad_value(Option option, const NativeChar* value)
         line.error = {"invalid dithering '", value, "': give none, floyd-steinberg, atkinson or bayer"};
         break;
     case Option::fit: line.error = {"invalid fit '", value, "': give stretch, fit or fill"}; break;
-    default: line.error = {"invalid format '", value, "': give bmp or lcd"};
+    default: line.error = {"invalid format '", value, "': give bmp, lcd or c"};
     }
     return line;
 }
@@ -312,7 +320,7 @@ private:
         line_.output = operands_[1];
         if (!format_given_ && !kind_of_name(line_.output, line_.output_kind)) {
             refuse("", line_.output,
-                   ": cannot tell the output's kind from its name: end it in .bmp or .lcd, or give --format");
+                   ": cannot tell the output's kind from its name: end it in .bmp, .lcd or .h, or give --format");
         }
     }
 
