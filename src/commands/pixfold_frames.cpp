@@ -379,33 +379,11 @@ struct Arguments {
     pixfold::FramesPlacement placement;
 };
 
-// The arguments as the usage line gives them, or false.
-bool read_arguments(int argc, NativeChar* argv[], Arguments& arguments)
+// The placement words from argv[at] on, each at most once with a sound
+// value, or false.
+bool read_placement(std::span<NativeChar* const> argv, std::size_t at, Arguments& arguments)
 {
-    if (argc < 2) {
-        return false;
-    }
-    constexpr std::array<std::pair<const char*, Step>, 4> STEPS{
-        {{"binary", Step::binary}, {"header", Step::header}, {"c", Step::c}, {"incbin", Step::incbin}}};
-    const auto* step = std::find_if(STEPS.begin(), STEPS.end(),
-                                    [&](const auto& named) { return argument_is(argv[1], named.first); });
-    if (step == STEPS.end()) {
-        return false;
-    }
-    arguments.step = step->second;
-    const int files = arguments.step == Step::binary ? 2 : arguments.step == Step::incbin ? 4 : 3;
-    if (argc < 2 + files || (argc > 2 + files && (arguments.step == Step::binary || arguments.step == Step::header))) {
-        return false;
-    }
-    int at = 2;
-    if (arguments.step != Step::binary) {
-        arguments.name = utf8_from_path(argv[at++]);
-    }
-    arguments.list = argv[at++];
-    if (arguments.step == Step::incbin) {
-        arguments.frames = argv[at++];
-    }
-    arguments.output = argv[at++];
+    const std::size_t argc = argv.size();
     for (; at < argc; ++at) {
         if (argument_is(argv[at], "--progmem") && !arguments.placement.progmem) {
             arguments.placement.progmem = true;
@@ -427,6 +405,37 @@ bool read_arguments(int argc, NativeChar* argv[], Arguments& arguments)
     return true;
 }
 
+// The arguments as the usage line gives them, or false.
+bool read_arguments(std::span<NativeChar* const> argv, Arguments& arguments)
+{
+    const std::size_t argc = argv.size();
+    if (argc < 2) {
+        return false;
+    }
+    constexpr std::array<std::pair<const char*, Step>, 4> STEPS{
+        {{"binary", Step::binary}, {"header", Step::header}, {"c", Step::c}, {"incbin", Step::incbin}}};
+    const auto* step = std::find_if(STEPS.begin(), STEPS.end(),
+                                    [&](const auto& named) { return argument_is(argv[1], named.first); });
+    if (step == STEPS.end()) {
+        return false;
+    }
+    arguments.step = step->second;
+    const std::size_t files = arguments.step == Step::binary ? 2 : arguments.step == Step::incbin ? 4 : 3;
+    if (argc < 2 + files || (argc > 2 + files && (arguments.step == Step::binary || arguments.step == Step::header))) {
+        return false;
+    }
+    std::size_t at = 2;
+    if (arguments.step != Step::binary) {
+        arguments.name = utf8_from_path(argv[at++]);
+    }
+    arguments.list = argv[at++];
+    if (arguments.step == Step::incbin) {
+        arguments.frames = argv[at++];
+    }
+    arguments.output = argv[at++];
+    return read_placement(argv, at, arguments);
+}
+
 // A C text as the new content of `path`; false, reported, when it cannot be
 // written.
 bool write_text(const NativeChar* path, std::string_view text, std::string_view what)
@@ -438,6 +447,26 @@ bool write_text(const NativeChar* path, std::string_view text, std::string_view 
     }
     report(utf8_from_path(path), std::string("cannot write the ") + std::string(what));
     return false;
+}
+
+// The names of the array `name` of the list's pictures, each named by its
+// path; false, with the refusal reported, where the naming rules refuse them.
+bool name_pictures(const std::string& name, const std::vector<std::string>& lines, pixfold::FrameNames& names)
+{
+    std::vector<std::string> paths;
+    paths.reserve(lines.size());
+    std::vector<pixfold::NamedPicture> pictures;
+    pictures.reserve(lines.size());
+    for (const std::string& line : lines) {
+        const std::string_view path = paths.emplace_back(picture_path(line));
+        pictures.push_back({path, pixfold::stem_of(path)});
+    }
+    names = pixfold::name_frames(name, pictures);
+    if (names.status != pixfold::NamingStatus::ok) {
+        report("pixfold-frames", names.refusal);
+        return false;
+    }
+    return true;
 }
 
 constexpr const char* USAGE = "usage: pixfold-frames binary picture-list frames\n"
@@ -454,7 +483,7 @@ int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
         return Failed;
     }
     Arguments arguments;
-    if (!read_arguments(argc, argv, arguments)) {
+    if (!read_arguments({argv, static_cast<std::size_t>(argc > 0 ? argc : 0)}, arguments)) {
         (void)std::fputs(USAGE, stderr);
         return Usage;
     }
@@ -467,20 +496,8 @@ int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
 
     pixfold::FrameNames names;
     const std::string maker = "pixfold_add_frames(" + arguments.name + ")";
-    if (arguments.step != Step::binary) {
-        std::vector<std::string> paths;
-        paths.reserve(pictures.size());
-        std::vector<pixfold::NamedPicture> named;
-        named.reserve(pictures.size());
-        for (const std::string& line : pictures) {
-            const std::string_view path = paths.emplace_back(picture_path(line));
-            named.push_back({path, pixfold::stem_of(path)});
-        }
-        names = pixfold::name_frames(arguments.name, named);
-        if (names.status != pixfold::NamingStatus::ok) {
-            report("pixfold-frames", names.refusal);
-            return Failed;
-        }
+    if (arguments.step != Step::binary && !name_pictures(arguments.name, pictures, names)) {
+        return Failed;
     }
     if (arguments.step == Step::header) {
         return write_text(arguments.output, pixfold::library_header(names, maker), "header") ? Done : Failed;

@@ -144,7 +144,9 @@ FrameNames name_frames(std::string_view array, std::span<const NamedPicture> pic
             names.refusal += "\nhas no letter or digit to name its constant; rename it";
             return names;
         }
-        std::string constant = prefix + "_" + words;
+        std::string constant = prefix;
+        constant += '_';
+        constant += words;
         const auto [place, added] = defined.try_emplace(constant, "the index of " + std::string(picture.picture));
         if (!added) {
             names.status = NamingStatus::clash;

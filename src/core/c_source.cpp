@@ -1,5 +1,6 @@
 #include "pixfold/c_source.hpp"
 
+#include <array>
 #include <cstddef>
 
 #include "pixfold/layout.hpp"
@@ -12,13 +13,13 @@ namespace {
 // has none).
 std::string decimal(std::uint64_t value)
 {
-    char digits[20];
-    std::size_t start = sizeof digits;
+    std::array<char, 20> digits{};
+    auto* start = digits.end();
     do {
-        digits[--start] = static_cast<char>('0' + value % 10);
+        *--start = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value != 0);
-    return {digits + start, digits + sizeof digits};
+    return {start, digits.end()};
 }
 
 std::string made_by(const FrameNames& names, std::string_view maker)
@@ -168,9 +169,9 @@ std::string asm_quoted(std::string_view path)
     for (const char c : path) {
         const auto value = static_cast<unsigned char>(c);
         if (c == '\\') {
-            text += "\\\\\\\\";
+            text += R"(\\\\)";
         } else if (c == '"') {
-            text += "\\\\\\\"";
+            text += R"(\\\")";
         } else if (value < 32 || value > 126 || c == '?') {  // ? could begin a trigraph
             text += '\\';
             text += static_cast<char>('0' + (value >> 6));
