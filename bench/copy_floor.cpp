@@ -13,7 +13,7 @@
 
 using namespace pixfold;
 
-int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
+int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
 {
     prepare_standard_streams();
     if (!has_two_paths(argc, {"too many arguments\n", "missing arguments\n", "usage: copy_floor in.bmp out.lcd\n"})) {

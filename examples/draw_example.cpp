@@ -12,6 +12,7 @@
 #include "pixfold/lit_picture.hpp"
 #include "platform.hpp"
 
+namespace pixfold {
 namespace {
 
 constexpr int GLYPH_WIDTH = 5;
@@ -71,9 +72,11 @@ void draw_word(pixfold::LitPicture& picture)
 }
 
 }  // namespace
+}  // namespace pixfold
 
-int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
+int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
 {
+    using namespace pixfold;
     if (!prepare_standard_streams()) {
         return EXIT_FAILURE;
     }

@@ -23,6 +23,8 @@
 
 namespace {
 
+using namespace pixfold;
+
 void check(bool same)
 {
     if (!same) {

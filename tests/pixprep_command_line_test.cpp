@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace pixfold;
+
 // The same literal as a native string: bytes elsewhere, UTF-16 on Windows,
 // where a \x escape names a Latin-1 letter's code point, as it names its byte
 // in Latin-1 elsewhere.

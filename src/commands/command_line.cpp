@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace pixfold {
+
 bool has_two_paths(int argc, const UsageTexts& texts)
 {
     if (argc == 3) {
@@ -20,3 +22,5 @@ int report_failure(FileStatus status)
     (void)std::fputs(message_of(status), stderr);
     return EXIT_FAILURE;
 }
+
+}  // namespace pixfold

@@ -4,6 +4,8 @@
 
 #include "file_io.hpp"
 
+namespace pixfold {
+
 // A command's answers to a wrong argument count, each ending in a line break.
 struct UsageTexts {
     const char* too_many;
@@ -19,3 +21,5 @@ bool has_two_paths(int argc, const UsageTexts& texts);
 // Writes the fixed message for a failed `status` to standard error and
 // returns the exit status a command ends with after it, 1.
 int report_failure(FileStatus status);
+
+}  // namespace pixfold

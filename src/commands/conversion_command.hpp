@@ -9,6 +9,8 @@
 #include "file_io.hpp"
 #include "platform.hpp"
 
+namespace pixfold {
+
 // Runs the command with the arguments its entry point was given: with two
 // paths, reads the first input.size() bytes of the file argv[1] names,
 // converts them with `convert` and writes the output block as the whole
@@ -41,3 +43,5 @@ int run_conversion(int argc, const NativeChar* const* argv, const UsageTexts& us
     }
     return EXIT_SUCCESS;
 }
+
+}  // namespace pixfold

@@ -8,6 +8,7 @@
 #include "pixfold/convert.hpp"
 #include "platform.hpp"
 
+namespace pixfold {
 namespace {
 
 // The spelling is the command's own; scripts match these lines.
@@ -18,8 +19,9 @@ constexpr UsageTexts PIXFOLD_USAGE{
 };
 
 }  // namespace
+}  // namespace pixfold
 
-int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
+int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
 {
-    return run_conversion(argc, argv, PIXFOLD_USAGE, pixfold::convert_to_pages);
+    return pixfold::run_conversion(argc, argv, pixfold::PIXFOLD_USAGE, pixfold::convert_to_pages);
 }

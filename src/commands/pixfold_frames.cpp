@@ -66,13 +66,10 @@
 #include "png_picture.hpp"
 #endif
 
+namespace pixfold {
 namespace {
 
-using pixfold::DISPLAY_IMAGE_SIZE;
-using pixfold::DisplayImage;
-using pixfold::SourceBlock;
-
-enum Status { Done = 0, Failed = 1, Usage = 2 };
+enum Status { done = 0, failed = 1, usage = 2 };
 
 enum class Step { binary, header, c, incbin };
 
@@ -476,36 +473,38 @@ constexpr const char* USAGE = "usage: pixfold-frames binary picture-list frames\
                               "placement: --align bytes, --section name, --progmem\n";
 
 }  // namespace
+}  // namespace pixfold
 
-int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
+int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
 {
+    using namespace pixfold;
     if (!prepare_standard_streams()) {
-        return Failed;
+        return failed;
     }
     Arguments arguments;
     if (!read_arguments({argv, static_cast<std::size_t>(argc > 0 ? argc : 0)}, arguments)) {
         (void)std::fputs(USAGE, stderr);
-        return Usage;
+        return usage;
     }
 
     std::vector<std::string> pictures;
     if (!read_list(arguments.list, pictures)) {
         report(utf8_from_path(arguments.list), "cannot read the picture list");
-        return Failed;
+        return failed;
     }
 
     pixfold::FrameNames names;
     const std::string maker = "pixfold_add_frames(" + arguments.name + ")";
     if (arguments.step != Step::binary && !name_pictures(arguments.name, pictures, names)) {
-        return Failed;
+        return failed;
     }
     if (arguments.step == Step::header) {
-        return write_text(arguments.output, pixfold::library_header(names, maker), "header") ? Done : Failed;
+        return write_text(arguments.output, pixfold::library_header(names, maker), "header") ? done : failed;
     }
     if (arguments.step == Step::incbin) {
         const std::string text =
             pixfold::incbin_source(names, maker, arguments.placement, utf8_from_path(arguments.frames));
-        return write_text(arguments.output, text, "C file") ? Done : Failed;
+        return write_text(arguments.output, text, "C file") ? done : failed;
     }
 
     std::string frames;
@@ -534,7 +533,7 @@ int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
         frames.append(frame.begin(), frame.end());
     }
     if (!all_read) {
-        return Failed;
+        return failed;
     }
     if (arguments.step == Step::c) {
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the frames' bytes, as the text takes them
@@ -542,5 +541,5 @@ int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
                                                    frames.size()};
         frames = pixfold::library_source(names, maker, arguments.placement, bytes);
     }
-    return write_frames(arguments.output, frames, pictures, notes) ? Done : Failed;
+    return write_frames(arguments.output, frames, pictures, notes) ? done : failed;
 }

@@ -34,16 +34,17 @@
 #include "png_reading.hpp"
 #include "png_picture.hpp"
 
+namespace pixfold {
 namespace {
 
 // Exit statuses, as the manual page lists them.
 enum Status : int {
-    WRITTEN = 0,
-    CANNOT_READ = 1,   // the picture's file cannot be opened or read, its pixels do not fit in memory, or
+    written = 0,
+    cannot_read = 1,   // the picture's file cannot be opened or read, its pixels do not fit in memory, or
                        // the standard streams cannot be made safe
-    USAGE = 2,         // the command line is wrong
-    NOT_TAKEN = 3,     // the file is not a PNG picture within the limits
-    CANNOT_WRITE = 4,  // the output cannot be written
+    usage = 2,         // the command line is wrong
+    not_taken = 3,     // the file is not a PNG picture within the limits
+    cannot_write = 4,  // the output cannot be written
 };
 
 constexpr const char* HELP = "\
@@ -91,7 +92,7 @@ void complain(const NativeChar* path, const char* cause, const char* detail = ""
 // The whole file, or a complaint and the status to end with.
 struct PictureFile {
     PngFile file;
-    Status status = WRITTEN;
+    Status status = written;
 };
 
 PictureFile read_picture_file(const NativeChar* path)
@@ -100,7 +101,7 @@ PictureFile read_picture_file(const NativeChar* path)
     std::FILE* input = open_for_reading(path);
     if (input == nullptr) {
         complain(path, "cannot open: ", std::strerror(errno));
-        picture.status = CANNOT_READ;
+        picture.status = cannot_read;
         return picture;
     }
     picture.file = read_png_file(input, regular_file_size(input));
@@ -110,17 +111,17 @@ PictureFile read_picture_file(const NativeChar* path)
     case PngFileStatus::read: break;
     case PngFileStatus::cannot_read:
         complain(path, "cannot read: ", std::strerror(cause));
-        picture.status = CANNOT_READ;
+        picture.status = cannot_read;
         break;
     case PngFileStatus::too_large:
         // The text the manual page lists, which states the limit.
         static_assert(MAX_PNG_FILE_SIZE == std::uint64_t{1} << 30);
         complain(path, "file too large: a PNG file pixprep reads holds at most 1 GiB");
-        picture.status = NOT_TAKEN;
+        picture.status = not_taken;
         break;
     case PngFileStatus::out_of_memory:
         complain(path, "not enough memory to read the file");
-        picture.status = CANNOT_READ;
+        picture.status = cannot_read;
         break;
     }
     return picture;
@@ -131,10 +132,10 @@ Status decode(const NativeChar* path, const PngFile& file, DecodedPng& png)
 {
     png = decode_png(content_of(file));
     switch (png.status) {
-    case PngStatus::ok: return WRITTEN;
-    case PngStatus::not_png: complain(path, "not a PNG file"); return NOT_TAKEN;
-    case PngStatus::truncated: complain(path, "truncated PNG file"); return NOT_TAKEN;
-    case PngStatus::damaged: complain(path, "damaged PNG file: ", png.detail.data()); return NOT_TAKEN;
+    case PngStatus::ok: return written;
+    case PngStatus::not_png: complain(path, "not a PNG file"); return not_taken;
+    case PngStatus::truncated: complain(path, "truncated PNG file"); return not_taken;
+    case PngStatus::damaged: complain(path, "damaged PNG file: ", png.detail.data()); return not_taken;
     case PngStatus::too_large:
         put("pixprep: ");
         put_native(path, stderr);
@@ -147,10 +148,10 @@ Status decode(const NativeChar* path, const PngFile& file, DecodedPng& png)
         put(" a side and ");
         put(pixfold::MAX_PICTURE_PIXELS);
         put(" in all\n");
-        return NOT_TAKEN;
-    case PngStatus::out_of_memory: complain(path, "not enough memory for its pixels"); return CANNOT_READ;
+        return not_taken;
+    case PngStatus::out_of_memory: complain(path, "not enough memory for its pixels"); return cannot_read;
     }
-    return NOT_TAKEN;
+    return not_taken;
 }
 
 // The output is written as the other commands write theirs (platform.hpp):
@@ -161,11 +162,11 @@ Status write_output(const NativeChar* path, const unsigned char* bytes, std::siz
     const FileStatus status = write_file(path, {bytes, size});
     const int cause = errno;
     if (status == FileStatus::done) {
-        return WRITTEN;
+        return written;
     }
     complain(path, status == FileStatus::cannot_open ? "cannot open for writing: " : "cannot write: ",
              std::strerror(cause));
-    return CANNOT_WRITE;
+    return cannot_write;
 }
 
 // A path's last part as UTF-8, the form the names of C are made from.
@@ -206,35 +207,37 @@ void report_usage_error(const UsageError& error)
 }
 
 }  // namespace
+}  // namespace pixfold
 
-int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
+int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
 {
+    using namespace pixfold;
     if (!prepare_standard_streams()) {
-        return CANNOT_READ;
+        return cannot_read;
     }
     const CommandLine line = read_command_line({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)});
     switch (line.request) {
-    case Request::help: (void)std::fputs(HELP, stdout); return WRITTEN;
+    case Request::help: (void)std::fputs(HELP, stdout); return written;
     case Request::version:
         (void)std::fputs("pixprep (pixfold) " PIXFOLD_VERSION "\nlibpng ", stdout);
         (void)std::fputs(png_get_libpng_ver(nullptr), stdout);
         (void)std::fputs("\n", stdout);
-        return WRITTEN;
-    case Request::usage_error: report_usage_error(line.error); return USAGE;
+        return written;
+    case Request::usage_error: report_usage_error(line.error); return usage;
     case Request::prepare: break;
     }
 
     pixfold::FrameNames names;
     if (line.output_kind == OutputKind::c_header && !name_the_header(line, names)) {
-        return USAGE;
+        return usage;
     }
     DecodedPng png;
     {
         const PictureFile picture = read_picture_file(line.picture);
-        if (picture.status != WRITTEN) {
+        if (picture.status != written) {
             return picture.status;
         }
-        if (const Status status = decode(line.picture, picture.file, png); status != WRITTEN) {
+        if (const Status status = decode(line.picture, picture.file, png); status != written) {
             return status;
         }
     }
@@ -242,7 +245,7 @@ int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
     // Cannot fail: the decoder took only pictures within the preparation's limits.
     if (pixfold::prepare_picture(rgba_picture(png), line.preparation, lit) != pixfold::PrepareStatus::ok) {
         complain(line.picture, "the picture cannot be prepared");
-        return NOT_TAKEN;
+        return not_taken;
     }
     png.pixels = Bytes();
 

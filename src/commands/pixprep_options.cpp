@@ -6,6 +6,8 @@
 
 #include "pixfold/setting_names.hpp"
 
+namespace pixfold {
+
 namespace {
 
 enum class Option : std::uint8_t { threshold, dither, fit, invert, rotate_180, format, help, version };
@@ -336,3 +338,5 @@ private:
 }  // namespace
 
 CommandLine read_command_line(std::span<const NativeChar* const> arguments) { return Reader(arguments).read(); }
+
+}  // namespace pixfold

@@ -15,6 +15,8 @@
 #include "pixfold/prepare.hpp"
 #include "platform.hpp"
 
+namespace pixfold {
+
 enum class OutputKind : std::uint8_t {
     bitmap,    // the 2110-byte BMP pixfold reads
     frame,     // the 2048-byte frame itself
@@ -47,3 +49,5 @@ struct CommandLine {
 // name ending in .bmp, .lcd or .h, its ASCII letters in either case; a name ending
 // otherwise, with no --format, is a usage error.
 CommandLine read_command_line(std::span<const NativeChar* const> arguments);
+
+}  // namespace pixfold

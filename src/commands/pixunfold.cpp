@@ -9,6 +9,7 @@
 #include "pixfold/convert.hpp"
 #include "platform.hpp"
 
+namespace pixfold {
 namespace {
 
 constexpr UsageTexts PIXUNFOLD_USAGE{
@@ -18,8 +19,9 @@ constexpr UsageTexts PIXUNFOLD_USAGE{
 };
 
 }  // namespace
+}  // namespace pixfold
 
-int COMMAND_ENTRY_POINT(int argc, NativeChar* argv[])
+int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
 {
-    return run_conversion(argc, argv, PIXUNFOLD_USAGE, pixfold::convert_to_bitmap);
+    return pixfold::run_conversion(argc, argv, pixfold::PIXUNFOLD_USAGE, pixfold::convert_to_bitmap);
 }

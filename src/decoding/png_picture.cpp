@@ -7,6 +7,8 @@
 
 #include <png.h>
 
+namespace pixfold {
+
 // libpng reports an error by longjmp back to the setjmp of the function that
 // called it. read_png below is that function: everything it owns lives in a
 // plain struct outside it (no object with a destructor in its frame, no local
@@ -173,3 +175,5 @@ DecodedPng decode_png(std::span<const std::uint8_t> file)
     }
     return result;
 }
+
+}  // namespace pixfold

@@ -24,6 +24,8 @@
 
 #include "pixfold/prepare.hpp"
 
+namespace pixfold {
+
 // Files larger than this are not read: 4 bytes for each of the most pixels
 // taken, 1 GiB, more than any PNG within the limits needs.
 inline constexpr std::uint64_t MAX_PNG_FILE_SIZE = 4 * pixfold::MAX_PICTURE_PIXELS;
@@ -74,3 +76,5 @@ struct DecodedPng {
 inline pixfold::RgbaPicture rgba_picture(const DecodedPng& png) { return {png.pixels.data(), png.width, png.height}; }
 
 DecodedPng decode_png(std::span<const std::uint8_t> file);
+
+}  // namespace pixfold

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+namespace pixfold {
+
 namespace {
 
 constexpr std::size_t FIRST_SIZE = std::size_t{1} << 16;
@@ -61,3 +63,5 @@ PngFile read_png_file(std::FILE* input, std::optional<std::uint64_t> regular_siz
         }
     }
 }
+
+}  // namespace pixfold

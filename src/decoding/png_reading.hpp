@@ -11,6 +11,8 @@
 
 #include "png_picture.hpp"
 
+namespace pixfold {
+
 enum class PngFileStatus : std::uint8_t {
     read,
     cannot_read,    // reading failed; errno says why
@@ -39,3 +41,5 @@ inline std::span<const std::uint8_t> content_of(const PngFile& file) { return {f
 // into blocks that double, each copied into the next: it costs less than twice
 // its size, and never more than the limit and a byte.
 PngFile read_png_file(std::FILE* input, std::optional<std::uint64_t> regular_size);
+
+}  // namespace pixfold

@@ -12,6 +12,8 @@
 #include <string_view>
 #endif
 
+namespace pixfold {
+
 namespace {
 
 #ifdef __linux__
@@ -122,3 +124,5 @@ bool carry_over_attributes(int from, int to, const struct stat& old, mode_t& mod
     }
     return carry_over_extended_attributes(from, to);
 }
+
+}  // namespace pixfold

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+namespace pixfold {
+
 // Gives the new file `to` the owner, group and, on Linux, the extended
 // attributes (the access control list among them) of the old file `from`,
 // whose status is `old`, and into `mode` the permission bits to give it once
@@ -14,3 +16,5 @@
 // False when an extended attribute cannot be carried over; the file should
 // then be written in place instead.
 bool carry_over_attributes(int from, int to, const struct stat& old, mode_t& mode);
+
+}  // namespace pixfold

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <string_view>
 
+namespace pixfold {
+
 namespace {
 
 constexpr std::array ENDING_SIGNALS{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
@@ -43,7 +45,7 @@ sigset_t ending_signals()
 
 Removal& removal_of(MadeFile made) { return made == MadeFile::temporary ? removals[0] : removals[1]; }
 
-extern "C" void remove_and_end(int signal_number)
+extern "C" void pixfold_remove_and_end(int signal_number)
 {
     const int saved = errno;
     for (const Removal& removal : removals) {
@@ -71,7 +73,7 @@ void install_handlers()
             continue;
         }
         struct sigaction removing {};
-        removing.sa_handler = remove_and_end;
+        removing.sa_handler = pixfold_remove_and_end;
         // SA_RESETHAND is an unsigned constant on Linux, the field an int.
         removing.sa_flags = static_cast<int>(SA_RESETHAND);
         removing.sa_mask = ending_signals();
@@ -106,3 +108,5 @@ bool remove_on_signal(MadeFile made, int folder, const char* name, const struct 
 }
 
 void forget_on_signal(MadeFile made) { removal_of(made).armed = 0; }
+
+}  // namespace pixfold

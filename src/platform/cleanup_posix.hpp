@@ -7,6 +7,8 @@
 #include <csignal>
 #include <sys/stat.h>
 
+namespace pixfold {
+
 // Holds those signals back while it lives, so that a file is made and named
 // for removal, or put in place and forgotten, in one step as a signal sees
 // it.
@@ -32,3 +34,5 @@ enum class MadeFile { temporary, output };
 // not removed.
 bool remove_on_signal(MadeFile made, int folder, const char* name, const struct stat& file);
 void forget_on_signal(MadeFile made);
+
+}  // namespace pixfold

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace pixfold {
+
 namespace {
 
 // Unbuffered, a stream hands each block to the system as it is: a read takes
@@ -49,3 +51,5 @@ const char* message_of(FileStatus status)
     }
     return "";
 }
+
+}  // namespace pixfold

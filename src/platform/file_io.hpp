@@ -8,6 +8,8 @@
 
 #include "platform.hpp"
 
+namespace pixfold {
+
 enum class FileStatus {
     done,
     cannot_open,   // a file cannot be opened
@@ -38,3 +40,5 @@ FileStatus write_file(const NativeChar* path, std::span<const unsigned char> byt
 // break, file name or cause: "Error opening file.", "Error reading file." or
 // "Error writing to file.".
 const char* message_of(FileStatus status);
+
+}  // namespace pixfold

@@ -5,7 +5,11 @@
 
 #include <memory>
 #include <new>
+#endif
 
+namespace pixfold {
+
+#ifdef _WIN32
 void put_native(const NativeChar* text, std::FILE* stream)
 {
     const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -20,3 +24,5 @@ void put_native(const NativeChar* text, std::FILE* stream)
 #else
 void put_native(const NativeChar* text, std::FILE* stream) { (void)std::fputs(text, stream); }
 #endif
+
+}  // namespace pixfold

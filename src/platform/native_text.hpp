@@ -7,4 +7,8 @@
 
 #include "platform.hpp"
 
+namespace pixfold {
+
 void put_native(const NativeChar* text, std::FILE* stream);
+
+}  // namespace pixfold

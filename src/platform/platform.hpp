@@ -9,6 +9,8 @@
 #include <optional>
 #include <span>
 
+namespace pixfold {
+
 #ifdef _WIN32
 using NativeChar = wchar_t;
 #define COMMAND_ENTRY_POINT wmain
@@ -82,3 +84,5 @@ struct OutputCheck {
 // path of 4096 characters or more is refused.
 OutputStatus write_output_file(const NativeChar* path, std::span<const unsigned char> bytes,
                                const OutputCheck* check = nullptr);
+
+}  // namespace pixfold

@@ -16,6 +16,8 @@
 #include "cleanup_posix.hpp"
 #include "platform.hpp"
 
+namespace pixfold {
+
 namespace {
 
 #ifdef PATH_MAX
@@ -541,3 +543,5 @@ OutputStatus write_output_file(const char* path, std::span<const unsigned char> 
     }
     return replace(output, bytes, check);
 }
+
+}  // namespace pixfold

@@ -11,6 +11,8 @@
 
 #include "platform.hpp"
 
+namespace pixfold {
+
 namespace {
 
 // The longest path, terminator included, that an output is replaced
@@ -244,3 +246,5 @@ OutputStatus write_output_file(const wchar_t* path, std::span<const unsigned cha
     errno = EACCES;
     return OutputStatus::cannot_write;
 }
+
+}  // namespace pixfold

@@ -19,6 +19,8 @@
 
 namespace {
 
+using namespace pixfold;
+
 using pixfold::PngDecodeStatus;
 
 struct Decoded {

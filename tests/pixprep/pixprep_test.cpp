@@ -28,6 +28,8 @@
 
 namespace {
 
+using namespace pixfold;
+
 using pixfold::Dithering;
 using pixfold::Fit;
 using pixfold::PrepareOptions;

@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace pixfold;
+
 struct Layout {
     const char* name;
     PngLayout layout;

@@ -26,6 +26,8 @@
 
 namespace {
 
+using namespace pixfold;
+
 // What the programs need besides the pixels and the file: the process
 // itself, libpng's and zlib's state, a few rows.
 constexpr std::uint64_t FIXED_BYTES = std::uint64_t{8} << 20;

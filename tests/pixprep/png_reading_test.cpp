@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace pixfold;
+
 struct ReadingCase {
     const char* name;
     std::size_t size;                   // of the file
