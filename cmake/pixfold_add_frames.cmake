@@ -7,7 +7,10 @@
 # Makes the static C library <name>: its header <name>.h declares
 #   <NAME>_<STEM>   the index of each picture, in the order given; a picture
 #                   given again (an animation returning to a frame) keeps the
-#                   index of its first place,
+#                   index of its first place; <STEM> is its file name without
+#                   the last extension, each run of characters other than
+#                   ASCII letters and digits one underscore, none at either
+#                   end, in upper case,
 #   <NAME>_COUNT    how many frames there are,
 #   extern const unsigned char <name>[<NAME>_COUNT][2048];
 # and the library holds the frame pixfold makes of each picture.
@@ -45,14 +48,21 @@
 # one step of pixfold-frames, which depends on every picture: a picture made
 # by another build step is made first, and a changed picture makes the step
 # run again. A step that fails (a picture it cannot read, or one that is not
-# a regular file) leaves the frames file as it was, so the next build runs it
+# a regular file) leaves its output as it was, so the next build runs it
 # again; so does one during which a picture changed after it was read, which
-# names the picture. The header and the C file depend only on the arguments,
-# the picture list on them and the pictures' properties; all three are
-# written when the project is configured, the list once the directory is
-# done. A picture path the generator's build rules cannot name, and a
-# picture that is there and is not a regular file (a folder, a named pipe, a
-# device), are refused then, naming the picture.
+# names the picture. The header is made by a step of its own that depends
+# only on the picture list, which is written, once the directory is done,
+# only when the pictures, their order or their settings change: a changed
+# picture compiles the library's C file again, not every file that includes
+# the header. A name or a picture the naming rules refuse (a name that is
+# no C identifier, a C or C++ keyword, main, or one with a leading, trailing
+# or doubled underscore; a file name with no letter or digit; two pictures
+# with one constant, or a constant that is the count or the guard) stops the
+# build at the header, naming the pictures. A name defined by the headers of two
+# calls is refused by the compiler where a file includes both. A picture
+# path the generator's build rules cannot name, and a picture that is there
+# and is not a regular file (a folder, a named pipe, a device), are refused
+# when the project is configured, naming the picture.
 #
 # The frames reach the library in one of two ways (PIXFOLD_FRAMES_EMBED):
 #   INCBIN  the assembler takes the frames file whole with .incbin, through
@@ -175,7 +185,6 @@ function(pixfold_add_frames name)
         set(pictures "${arg_UNPARSED_ARGUMENTS}")
     endif()
 
-    _pixfold_check_identifier("${call}" "${name}")
     if(NOT pictures)
         message(FATAL_ERROR "${call}: no pictures given")
     endif()
@@ -224,12 +233,9 @@ function(pixfold_add_frames name)
     set(folder "${CMAKE_CURRENT_BINARY_DIR}/pixfold_frames/${name}")
     _pixfold_check_folders("${call}" "${folder}")
     _pixfold_check_paths("${call}" "${pictures}")
-    _pixfold_name_pictures("${call}" "${name}" "${pictures}")
+    _pixfold_full_paths("${name}" "${pictures}")
     _pixfold_check_files("${call}" "${firsts}")
     list(LENGTH pictures count)
-
-    _pixfold_write_sources("${name}" "${folder}" "${count}" "${index_lines}"
-                           "${arg_ALIGN}" "${arg_SECTION}" "${arg_PROGMEM}")
 
     # The picture list gives each picture's settings, which its source file
     # properties may change anywhere in this directory, after this call too:
@@ -240,35 +246,64 @@ function(pixfold_add_frames name)
     set_property(GLOBAL PROPERTY _PIXFOLD_FRAMES_${name}_SETTINGS "${settings}")
     cmake_language(EVAL CODE "cmake_language(DEFER CALL _pixfold_write_picture_list ${name})")
 
+    # The header, from the picture list alone; the C file after it, so that
+    # a refusal of the names is said once.
+    set(frames_command "$<TARGET_FILE:pixfold::frames>")
+    set(header "${folder}/include/${name}.h")
+    set(source "${folder}/${name}.c")
+    file(MAKE_DIRECTORY "${folder}/include")
     add_custom_command(
-        OUTPUT "${frames}"
-        COMMAND "$<TARGET_FILE:pixfold::frames>" ${format} "${list_file}" "${frames}"
-        DEPENDS ${firsts} "${list_file}" pixfold::frames
-        COMMENT "pixfold_add_frames(${name}): converting ${count} pictures"
+        OUTPUT "${header}"
+        COMMAND "${frames_command}" header "${name}" "${list_file}" "${header}"
+        DEPENDS "${list_file}" pixfold::frames
+        COMMENT "pixfold_add_frames(${name}): header ${name}.h"
         VERBATIM)
-
-    add_library(${name} STATIC "${folder}/${name}.c" "${frames}")
+    set(placement "")
+    if(DEFINED arg_ALIGN)
+        list(APPEND placement --align "${arg_ALIGN}")
+    endif()
+    if(DEFINED arg_SECTION)
+        list(APPEND placement --section "${arg_SECTION}")
+    endif()
+    if(arg_PROGMEM)
+        list(APPEND placement --progmem)
+    endif()
+    _pixfold_embedding(embedding)
+    set(converting "pixfold_add_frames(${name}): converting ${count} pictures")
+    if(embedding STREQUAL "INCBIN")
+        set(frames "${folder}/${name}.frames")
+        add_custom_command(
+            OUTPUT "${frames}"
+            COMMAND "${frames_command}" binary "${list_file}" "${frames}"
+            DEPENDS ${firsts} "${list_file}" pixfold::frames
+            COMMENT "${converting}"
+            VERBATIM)
+        add_custom_command(
+            OUTPUT "${source}"
+            COMMAND "${frames_command}" incbin "${name}" "${list_file}" "${frames}" "${source}" ${placement}
+            DEPENDS "${list_file}" "${header}" pixfold::frames
+            VERBATIM)
+        # The assembler reads the frames file; the object is remade when it
+        # changes.
+        set_source_files_properties("${source}" PROPERTIES OBJECT_DEPENDS "${frames}")
+        add_library(${name} STATIC "${source}" "${header}" "${frames}")
+    else()
+        add_custom_command(
+            OUTPUT "${source}"
+            COMMAND "${frames_command}" c "${name}" "${list_file}" "${source}" ${placement}
+            DEPENDS ${firsts} "${list_file}" "${header}" pixfold::frames
+            COMMENT "${converting}"
+            VERBATIM)
+        add_library(${name} STATIC "${source}" "${header}")
+    endif()
     target_include_directories(${name} PUBLIC "$<BUILD_INTERFACE:${folder}/include>")
-    # The assembler or the preprocessor reads the frames file; the object is
-    # remade when it changes.
-    set_source_files_properties("${folder}/${name}.c" PROPERTIES OBJECT_DEPENDS "${frames}")
 endfunction()
 
-# Sets, in the caller, `pictures` to the pictures' full paths, `firsts` to
-# each picture's first place's path and `index_lines` to the header's
-# #define of each, and claims every name the header defines for the whole
-# configure run, refusing one that two pictures, or a picture and the count,
-# the guard or another call, would share. What is done for every picture is
-# done on whole lists where CMake can, and the lists built one picture at a
-# time grow as properties, which CMake appends to in place: a variable is
-# copied whole on each append, which makes a call cost more per picture the
-# more pictures it takes.
-function(_pixfold_name_pictures call name pictures)
-    string(TOUPPER "${name}" prefix)
+# Sets, in the caller, `pictures` to the pictures' full paths and `firsts` to
+# each picture's first place's path, and keeps both for the picture list.
+function(_pixfold_full_paths name pictures)
     set(key _PIXFOLD_FRAMES_${name})
-    foreach(list IN ITEMS PICTURES INDICES INDEX_LINES)
-        set_property(GLOBAL PROPERTY ${key}_${list} "")
-    endforeach()
+    set_property(GLOBAL PROPERTY ${key}_PICTURES "")
     # Relative paths are taken from this directory; a path with a . or ..
     # in it, doubled slashes or (on Windows) backslashes is normalized.
     if(NOT CMAKE_HOST_WIN32 AND NOT pictures MATCHES "(^|[;/])[.][.]?(/|;|$)|//|^;|;;|;$")
@@ -283,166 +318,9 @@ function(_pixfold_name_pictures call name pictures)
     set_property(GLOBAL PROPERTY ${key}_PICTURES "${pictures}")
     set(firsts "${pictures}")
     list(REMOVE_DUPLICATES firsts)
-
-    # The constant of a picture: its file name without its last extension,
-    # made a C identifier, in upper case, after the prefix.
-    list(TRANSFORM firsts REPLACE "^.*/" "" OUTPUT_VARIABLE constants)
-    list(TRANSFORM constants REPLACE "^(.+)\\.[^.]*$" "\\1")
-    list(TRANSFORM constants REPLACE "[^A-Za-z0-9]+" "_")
-    list(TRANSFORM constants REPLACE "^_|_$" "")
-    list(TRANSFORM constants TOUPPER)
-    list(TRANSFORM constants PREPEND "${prefix}_")
-    # A stem made empty is an empty element, which a one-element list loses.
-    list(LENGTH firsts unique)
-    list(LENGTH constants named)
-    if(NOT named EQUAL unique OR ";${constants};" MATCHES ";${prefix}_;")
-        foreach(picture IN LISTS firsts)
-            cmake_path(GET picture STEM LAST_ONLY stem)
-            if(NOT stem MATCHES "[A-Za-z0-9]")
-                message(FATAL_ERROR "${call}: the file name of\n  ${picture}\n"
-                                    "has no letter or digit to name its constant; rename it")
-            endif()
-        endforeach()
-    endif()
-    set(names "${name}" "${prefix}_COUNT" "PIXFOLD_FRAMES_${prefix}_H" ${constants})
-    set(distinct "${names}")
-    list(REMOVE_DUPLICATES distinct)
-    if(NOT distinct STREQUAL names)
-        _pixfold_refuse_one_name("${call}" "${name}" "${firsts}" "${constants}")
-    endif()
-    get_property(claimed GLOBAL PROPERTY PIXFOLD_FRAMES_NAMES)
-    set(distinct ${claimed} ${names})
-    list(REMOVE_DUPLICATES distinct)
-    list(LENGTH distinct new)
-    list(LENGTH claimed old)
-    list(LENGTH names own)
-    math(EXPR old "${old} + ${own}")
-    if(NOT new EQUAL old)
-        _pixfold_refuse_claimed("${call}" "${names}" "${firsts}")
-    endif()
-    set_property(GLOBAL APPEND PROPERTY PIXFOLD_FRAMES_NAMES ${names})
-    set_property(GLOBAL APPEND PROPERTY PIXFOLD_FRAMES_CALLS ${name})
-    set_property(GLOBAL PROPERTY ${key}_WHERE "${call} in ${CMAKE_CURRENT_LIST_FILE}")
-    set_property(GLOBAL PROPERTY ${key}_NAMES "${names}")
     set_property(GLOBAL PROPERTY ${key}_FIRSTS "${firsts}")
-
-    # A picture given again keeps the index of its first place.
-    list(LENGTH pictures count)
-    set(index 0)
-    if(count EQUAL unique)
-        foreach(constant IN LISTS constants)
-            set_property(GLOBAL APPEND_STRING PROPERTY ${key}_INDEX_LINES "#define ${constant} ${index}\n")
-            math(EXPR index "${index} + 1")
-        endforeach()
-    else()
-        foreach(picture IN LISTS pictures)
-            if(NOT DEFINED "_pixfold_first_${picture}")
-                set("_pixfold_first_${picture}" TRUE)
-                set_property(GLOBAL APPEND PROPERTY ${key}_INDICES ${index})
-            endif()
-            math(EXPR index "${index} + 1")
-        endforeach()
-        get_property(indices GLOBAL PROPERTY ${key}_INDICES)
-        foreach(constant index IN ZIP_LISTS constants indices)
-            set_property(GLOBAL APPEND_STRING PROPERTY ${key}_INDEX_LINES "#define ${constant} ${index}\n")
-        endforeach()
-    endif()
-    get_property(index_lines GLOBAL PROPERTY ${key}_INDEX_LINES)
-    foreach(variable IN ITEMS pictures firsts index_lines)
-        set(${variable} "${${variable}}" PARENT_SCOPE)
-    endforeach()
-endfunction()
-
-# Refuses the first picture of a call whose constant is already a name the
-# call defines.
-function(_pixfold_refuse_one_name call name firsts constants)
-    string(TOUPPER "${name}" prefix)
-    set(defined_as_${name} "the array")
-    set(defined_as_${prefix}_COUNT "the count")
-    set(defined_as_PIXFOLD_FRAMES_${prefix}_H "the include guard")
-    foreach(constant picture IN ZIP_LISTS constants firsts)
-        if(DEFINED defined_as_${constant})
-            # Indented, the line is printed whole rather than wrapped.
-            message(FATAL_ERROR "${call}: rename a picture; two names would be one:\n"
-                                "  ${picture} would define ${constant}, which is already ${defined_as_${constant}}")
-        endif()
-        set(defined_as_${constant} "the index of ${picture}")
-    endforeach()
-endfunction()
-
-# Refuses the first name of a call that an earlier call defines, for example
-# menu's MAIN_ICON and menu_main's ICON, both MENU_MAIN_ICON, naming both.
-function(_pixfold_refuse_claimed call names firsts)
-    get_property(calls GLOBAL PROPERTY PIXFOLD_FRAMES_CALLS)
-    set(descriptions "the array" "the count" "the include guard")
-    foreach(picture IN LISTS firsts)
-        list(APPEND descriptions "the index of ${picture}")
-    endforeach()
-    foreach(defined description IN ZIP_LISTS names descriptions)
-        foreach(other IN LISTS calls)
-            get_property(other_names GLOBAL PROPERTY _PIXFOLD_FRAMES_${other}_NAMES)
-            list(FIND other_names "${defined}" position)
-            if(position EQUAL -1)
-                continue()
-            endif()
-            get_property(where GLOBAL PROPERTY _PIXFOLD_FRAMES_${other}_WHERE)
-            if(position LESS 3)
-                list(GET descriptions ${position} other_description)
-            else()
-                get_property(other_firsts GLOBAL PROPERTY _PIXFOLD_FRAMES_${other}_FIRSTS)
-                math(EXPR position "${position} - 3")
-                list(GET other_firsts ${position} other_picture)
-                set(other_description "the index of ${other_picture}")
-            endif()
-            message(FATAL_ERROR "two calls would define ${defined}; rename a picture or one of the libraries:\n"
-                                "  ${where}, as ${other_description}\n"
-                                "  ${call} in ${CMAKE_CURRENT_LIST_FILE}, as ${description}")
-        endforeach()
-    endforeach()
-endfunction()
-
-# Writes the library's header and C file (each only when it changes) and sets,
-# in the caller, `frames` to the file the build step makes and `format` to
-# the form pixfold-frames writes it in.
-function(_pixfold_write_sources name folder count index_lines align section progmem)
-    string(TOUPPER "${name}" prefix)
-    set(guard "PIXFOLD_FRAMES_${prefix}_H")
-    _pixfold_write_if_changed("${folder}/include/${name}.h" "\
-/* Made by pixfold_add_frames(${name}) from ${count} pictures; do not edit. */
-#ifndef ${guard}
-#define ${guard}
-
-${index_lines}#define ${prefix}_COUNT ${count}
-
-#ifdef __cplusplus
-extern \"C\" {
-#endif
-
-/* One 2048-byte LCD frame per picture, in the order they were given. */
-extern const unsigned char ${name}[${prefix}_COUNT][2048];
-
-#ifdef __cplusplus
-}
-#endif
-
-#endif
-")
-
-    _pixfold_embedding(embedding)
-    math(EXPR size "${count} * 2048")
-    set(head "/* Made by pixfold_add_frames(${name}) from ${count} pictures; do not edit. */\n#include \"${name}.h\"\n\n")
-    if(embedding STREQUAL "INCBIN")
-        set(frames "${folder}/${name}.frames")
-        set(format binary)
-        _pixfold_incbin_source(source "${name}" "${frames}" "${size}" "${align}" "${section}" "${progmem}")
-    else()
-        set(frames "${folder}/${name}.frames.inc")
-        set(format c)
-        _pixfold_c_source(source "${name}" "${name}.frames.inc" "${align}" "${section}" "${progmem}")
-    endif()
-    _pixfold_write_if_changed("${folder}/${name}.c" "${head}${source}")
-    set(frames "${frames}" PARENT_SCOPE)
-    set(format "${format}" PARENT_SCOPE)
+    set(pictures "${pictures}" PARENT_SCOPE)
+    set(firsts "${firsts}" PARENT_SCOPE)
 endfunction()
 
 # Writes the picture list of pixfold_add_frames(<name>) when its directory is
@@ -518,30 +396,6 @@ function(_pixfold_source_file_probe out)
         set_property(GLOBAL PROPERTY _PIXFOLD_FRAMES_SOURCE_FILE_PROBE ${probe})
     endif()
     set(${out} ${probe} PARENT_SCOPE)
-endfunction()
-
-# The array's name becomes a C identifier, upper-cased the prefix of macros.
-function(_pixfold_check_identifier call name)
-    # Words a C or C++ compiler would not take as the array's name.
-    set(keywords
-        alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t char16_t char32_t
-        class co_await co_return co_yield compl concept const const_cast consteval constexpr constinit continue
-        decltype default delete do double dynamic_cast else enum explicit export extern false float for friend
-        goto if inline int long mutable namespace new noexcept not not_eq nullptr operator or or_eq private
-        protected public register reinterpret_cast requires restrict return short signed sizeof static
-        static_assert static_cast struct switch template this thread_local throw true try typedef typeid typename
-        typeof typeof_unqual union unsigned using virtual void volatile wchar_t while xor xor_eq main)
-    if(NOT name MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
-        message(FATAL_ERROR "${call}: \"${name}\" is not a C identifier; it names the array")
-    endif()
-    if(name IN_LIST keywords)
-        message(FATAL_ERROR "${call}: \"${name}\" is a C or C++ keyword or names main(); "
-                            "choose another name for the array")
-    endif()
-    if(name MATCHES "^_" OR name MATCHES "__" OR name MATCHES "_$")
-        message(FATAL_ERROR "${call}: \"${name}\" would give reserved identifiers (leading, trailing or "
-                            "double underscores); choose another name for the array")
-    endif()
 endfunction()
 
 # A path the build rules of this generator cannot name is refused here, rather
@@ -741,10 +595,26 @@ function(_pixfold_embedding out)
     if(NOT DEFINED CACHE{PIXFOLD_FRAMES_INCBIN_WORKS})
         set(check "${CMAKE_BINARY_DIR}/CMakeFiles/pixfold_incbin_check")
         file(WRITE "${check}/four.bin" "four")
-        _pixfold_incbin_source(source pixfold_incbin_check "${check}/four.bin" 4 "" "" "")
-        file(WRITE "${check}/check.c" "${source}")
+        # What pixfold-frames' incbin form asks of the compiler, on a file the
+        # assembler finds in its include path (a folder with a comma in it
+        # cannot be given so, and takes the C form).
+        file(WRITE "${check}/check.c" [[
+#if !defined(__ELF__)
+#error "not an ELF target"
+#endif
+__asm__(
+    "\t.pushsection .rodata.pixfold_incbin_check,\"a\",%progbits\n"
+    "\t.balign 4\n"
+    "\t.globl pixfold_incbin_check\n"
+    "\t.type pixfold_incbin_check, %object\n"
+    "\t.size pixfold_incbin_check, 4\n"
+    "pixfold_incbin_check:\n"
+    "\t.incbin \"four.bin\"\n"
+    "\t.popsection\n");
+]])
         set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-        try_compile(works "${check}/build" SOURCES "${check}/check.c" OUTPUT_VARIABLE log)
+        try_compile(works "${check}/build" SOURCES "${check}/check.c" COMPILE_DEFINITIONS "-Wa,-I,${check}"
+                    OUTPUT_VARIABLE log)
         set(PIXFOLD_FRAMES_INCBIN_WORKS "${works}" CACHE INTERNAL "The C compiler takes pixfold_add_frames' .incbin")
         if(works)
             message(STATUS "pixfold_add_frames: frames by .incbin")
@@ -757,140 +627,6 @@ function(_pixfold_embedding out)
     else()
         set(${out} C PARENT_SCOPE)
     endif()
-endfunction()
-
-# A C file whose top-level asm statement defines the symbol <name> as the
-# bytes of the frames file. ELF only: other object formats name symbols and
-# sections differently, and take the C form.
-function(_pixfold_incbin_source out name frames size align section progmem)
-    _pixfold_asm_quoted(quoted "${frames}")
-    if(section STREQUAL "")
-        set(section ".rodata.${name}")
-    endif()
-    set(balign "")
-    if(NOT align STREQUAL "")
-        set(balign "    \"\\t.balign ${align}\\n\"\n")
-    endif()
-    set(choose_section "#define PIXFOLD_FRAMES_SECTION \"${section}\"\n")
-    if(progmem)
-        set(choose_section "\
-#if defined(__AVR__)
-#define PIXFOLD_FRAMES_SECTION \".progmem.data\"
-#else
-${choose_section}#endif
-")
-    endif()
-    set(${out} "\
-#if !defined(__ELF__)
-#error \"these frames are built for ELF targets; configure with -DPIXFOLD_FRAMES_EMBED=C\"
-#endif
-${choose_section}
-/* The frames file, made by pixfold-frames, taken whole by the assembler. */
-__asm__(
-    \"\\t.pushsection \" PIXFOLD_FRAMES_SECTION \",\\\"a\\\",%progbits\\n\"
-${balign}    \"\\t.globl ${name}\\n\"
-    \"\\t.type ${name}, %object\\n\"
-    \"\\t.size ${name}, ${size}\\n\"
-    \"${name}:\\n\"
-    \"\\t.incbin \\\"${quoted}\\\"\\n\"
-    \"\\t.popsection\\n\");
-" PARENT_SCOPE)
-endfunction()
-
-# A path as an assembler string inside a C string literal: backslashes and
-# quotes escaped twice, every byte outside printable ASCII as a C octal
-# escape, so the file is plain ASCII whatever the path.
-function(_pixfold_asm_quoted out path)
-    string(HEX "${path}" hex)
-    string(LENGTH "${hex}" length)
-    set(quoted "")
-    set(position 0)
-    while(position LESS length)
-        string(SUBSTRING "${hex}" ${position} 2 byte)
-        math(EXPR value "0x${byte}")
-        if(value EQUAL 92)       # backslash
-            string(APPEND quoted "\\\\\\\\")
-        elseif(value EQUAL 34)   # double quote
-            string(APPEND quoted "\\\\\\\"")
-        elseif(value LESS 32 OR value GREATER 126 OR value EQUAL 63)  # ? could begin a trigraph
-            math(EXPR high "${value} / 64")
-            math(EXPR middle "${value} / 8 % 8")
-            math(EXPR low "${value} % 8")
-            string(APPEND quoted "\\${high}${middle}${low}")
-        else()
-            string(ASCII ${value} character)
-            string(APPEND quoted "${character}")
-        endif()
-        math(EXPR position "${position} + 2")
-    endwhile()
-    set(${out} "${quoted}" PARENT_SCOPE)
-endfunction()
-
-# The ISO C definition of the array, its initializer the file pixfold-frames
-# writes. Placement, where asked for, is spelt for each family of compilers.
-function(_pixfold_c_source out name initializer align section progmem)
-    set(gnu "")
-    if(NOT align STREQUAL "")
-        list(APPEND gnu "aligned(${align})")
-    endif()
-    if(NOT section STREQUAL "")
-        list(APPEND gnu "section(\"${section}\")")
-    endif()
-    set(placement "")
-    set(before "")
-    set(after "")
-    if(gnu)
-        list(JOIN gnu ", " gnu)
-        set(msvc "")
-        set(iar "")
-        set(c11 "")
-        if(NOT align STREQUAL "")
-            string(APPEND msvc " __declspec(align(${align}))")
-            string(APPEND iar "#pragma data_alignment = ${align}\n")
-            set(c11 "#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L\n#define PIXFOLD_FRAMES_BEFORE _Alignas(${align})\n")
-        endif()
-        set(msvc_section "")
-        if(NOT section STREQUAL "")
-            string(APPEND msvc " __declspec(allocate(\"${section}\"))")
-            set(msvc_section "#pragma section(\"${section}\", read)\n")
-            string(APPEND iar "#pragma location = \"${section}\"\n")
-            set(c11 "")
-        endif()
-        string(APPEND placement "\
-#if defined(__GNUC__) || defined(__clang__) || defined(__ARMCC_VERSION)
-#define PIXFOLD_FRAMES_AFTER __attribute__((${gnu}))
-#elif defined(_MSC_VER)
-${msvc_section}#define PIXFOLD_FRAMES_BEFORE${msvc}
-#elif defined(__IAR_SYSTEMS_ICC__)
-${iar}${c11}#else
-#error \"pixfold_add_frames(${name}): ALIGN or SECTION is not spelt for this compiler\"
-#endif
-")
-    endif()
-    if(progmem)
-        string(APPEND placement "\
-#if defined(__AVR__)
-#define PIXFOLD_FRAMES_PROGMEM __attribute__((__progmem__))
-#endif
-")
-    endif()
-    string(APPEND placement "\
-#ifndef PIXFOLD_FRAMES_BEFORE
-#define PIXFOLD_FRAMES_BEFORE
-#endif
-#ifndef PIXFOLD_FRAMES_AFTER
-#define PIXFOLD_FRAMES_AFTER
-#endif
-#ifndef PIXFOLD_FRAMES_PROGMEM
-#define PIXFOLD_FRAMES_PROGMEM
-#endif
-")
-    string(TOUPPER "${name}" prefix)
-    set(${out} "${placement}
-PIXFOLD_FRAMES_BEFORE const unsigned char ${name}[${prefix}_COUNT][2048] PIXFOLD_FRAMES_AFTER PIXFOLD_FRAMES_PROGMEM = {
-#include \"${initializer}\"
-};
-" PARENT_SCOPE)
 endfunction()
 
 # Rewriting an unchanged file would make the build compile it again.

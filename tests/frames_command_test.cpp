@@ -46,7 +46,7 @@ private:
 
 public:
     const std::string first = in_folder("écran.bmp");
-    const std::string second = in_folder("日本語.bmp");
+    const std::string second = in_folder("日本語 2.bmp");
     const std::string list = in_folder("pictures.txt");
     const std::string output = in_folder("frames out");
 };
@@ -79,7 +79,7 @@ TEST_F(FramesCommand, ConvertsEveryPictureInOrderInBothForms)
     EXPECT_EQ(binary.exit_status, 0);
     EXPECT_EQ(read_whole_file(output), expected);
 
-    const CommandResult c = run({"c", list, output});
+    const CommandResult c = run({"c", "frames", list, output});
     EXPECT_EQ(c.standard_error, "");
     EXPECT_EQ(c.exit_status, 0);
     int frames = 0;
@@ -127,7 +127,7 @@ TEST_F(FramesCommand, AFailedRunLeavesAnyKindOfOutputAsItWas)
         const CommandResult no_list = run({"binary", in_folder("absent.txt"), kept});
         EXPECT_EQ(no_list.standard_error, in_folder("absent.txt") + ": cannot read the picture list\n");
         EXPECT_EQ(no_list.exit_status, 1);
-        const CommandResult bad_picture = run({"c", list, kept});
+        const CommandResult bad_picture = run({"c", "frames", list, kept});
         EXPECT_EQ(bad_picture.standard_error, short_picture + ": Error reading file.\n");
         EXPECT_EQ(bad_picture.exit_status, 1);
     }
@@ -198,21 +198,34 @@ export CHANGE_WHEN_OPENING CHANGE_PICTURE CHANGE_TO LD_PRELOAD; exec "$@")") +
 TEST_F(FramesCommand, RefusesAWrongCommandLineOrAMissingList)
 {
     write_whole_file(list, first + "\n");
-    // The form is one of two words exactly: not in another case, and not
+    // The step is one of four words exactly: not in another case, and not
     // letters outside ASCII whose low seven bits spell one (é for i, ã for c,
-    // in UTF-16 on Windows; as a Latin-1 byte elsewhere).
+    // in UTF-16 on Windows; as a Latin-1 byte elsewhere); each takes its own
+    // files, and the placement only its own words, each once, with a sound value.
     std::vector<std::vector<std::string>> refused{
-        {"hex", list, output},     {"Binary", list, output}, {"C", list, output},
+        {"hex", list, output},     {"Binary", list, output}, {"C", "f", list, output},
         {"binary ", list, output}, {"", list, output},       {"b\u00e9nary", list, output},
-        {"\u00e3", list, output},  {"binary", list},         {"binary", list, output, output}};
+        {"\u00e3", "f", list, output},  {"binary", list},   {"binary", list, output, output},
+        {"header", "f", list},     {"header", "f", list, output, "--progmem"},
+        {"c", "f", list},          {"incbin", "f", list, output},
+        {"c", "f", list, output, "--align"}, {"c", "f", list, output, "--align", "24"},
+        {"c", "f", list, output, "--align", "0"}, {"c", "f", list, output, "--align", "016"},
+        {"c", "f", list, output, "--align", "2097152"}, {"c", "f", list, output, "--section", "a b"},
+        {"c", "f", list, output, "--section", "1st"}, {"c", "f", list, output, "--progmem", "--progmem"},
+        {"c", "f", list, output, "--Progmem"}};
 #ifndef _WIN32
     refused.push_back({"b\xe9nary", list, output});
-    refused.push_back({"\xe3", list, output});
+    refused.push_back({"\xe3", "f", list, output});
 #endif
+    const std::string usage = "usage: pixfold-frames binary picture-list frames\n"
+                              "       pixfold-frames header name picture-list header\n"
+                              "       pixfold-frames c name picture-list source [placement]\n"
+                              "       pixfold-frames incbin name picture-list frames source [placement]\n"
+                              "placement: --align bytes, --section name, --progmem\n";
     for (const std::vector<std::string>& arguments : refused) {
         const CommandResult format = run(arguments);
-        EXPECT_EQ(format.standard_error, "usage: pixfold-frames binary|c picture-list output\n") << arguments[0];
-        EXPECT_EQ(format.exit_status, 2) << arguments[0];
+        EXPECT_EQ(format.standard_error, usage) << arguments[0] << " " << arguments.back();
+        EXPECT_EQ(format.exit_status, 2) << arguments[0] << " " << arguments.back();
         EXPECT_FALSE(std::filesystem::exists(utf8_path(output))) << arguments[0];
     }
 
@@ -221,6 +234,45 @@ TEST_F(FramesCommand, RefusesAWrongCommandLineOrAMissingList)
     EXPECT_EQ(missing.standard_error, absent_list + ": cannot read the picture list\n");
     EXPECT_EQ(missing.exit_status, 1);
     EXPECT_FALSE(std::filesystem::exists(utf8_path(output)));
+}
+
+// The header's names follow the core's rules: the header step writes them,
+// and refuses, naming the pictures, what those rules refuse, as the other
+// steps that name the array do, leaving the output as it was.
+TEST_F(FramesCommand, WritesTheHeaderOrRefusesItsNames)
+{
+    write_whole_file(list, first + "\n" + second + "\n" + first + "\n");
+    const CommandResult header = run({"header", "screens", list, output});
+    EXPECT_EQ(header.standard_error, "");
+    EXPECT_EQ(header.exit_status, 0);
+    const std::string text = read_whole_file(output);
+    EXPECT_NE(text.find("#define SCREENS_CRAN 0\n#define SCREENS_2 1\n#define SCREENS_COUNT 3\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("extern const unsigned char screens[SCREENS_COUNT][2048];\n"), std::string::npos) << text;
+
+    const std::string upper = in_folder("Logo.bmp");
+    const std::string lower = in_folder("logo.bmp");
+    write_whole_file(upper, read_whole_file(first));
+    write_whole_file(lower, read_whole_file(first));
+    write_whole_file(list, upper + "\n" + lower + "\n");
+    write_whole_file(output, "an old header");
+    for (const std::string step : {"header", "c", "incbin"}) {
+        std::vector<std::string> arguments{step, "screens", list, output};
+        if (step == "incbin") {
+            arguments.insert(arguments.begin() + 3, in_folder("frames"));
+        }
+        const CommandResult clash = run(arguments);
+        EXPECT_EQ(clash.standard_error, "pixfold-frames: rename a picture; two names would be one:\n  " + lower +
+                                            " would define SCREENS_LOGO, which is already the index of " + upper +
+                                            "\n")
+            << step;
+        EXPECT_EQ(clash.exit_status, 1) << step;
+        EXPECT_EQ(read_whole_file(output), "an old header") << step;
+    }
+    const CommandResult keyword = run({"header", "int", list, output});
+    EXPECT_EQ(keyword.standard_error, "pixfold-frames: \"int\" is a C or C++ keyword or names main(); choose another "
+                                      "name for the array\n");
+    EXPECT_EQ(keyword.exit_status, 1);
+    EXPECT_EQ(read_whole_file(output), "an old header");
 }
 
 TEST_F(FramesCommand, RefusesPictureSettingsItDoesNotKnow)

@@ -48,7 +48,7 @@ struct LineCase {
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
-const char* const NO_KIND = ": cannot tell the output's kind from its name: end it in .bmp or .lcd, or give --format";
+const char* const NO_KIND = ": cannot tell the output's kind from its name: end it in .bmp, .lcd or .h, or give --format";
 
 class CommandLineCase : public testing::TestWithParam<LineCase> {};
 
@@ -77,11 +77,14 @@ constexpr Request PREPARE = Request::prepare;
 constexpr Request REFUSED = Request::usage_error;
 constexpr OutputKind BITMAP = OutputKind::bitmap;
 constexpr OutputKind FRAME = OutputKind::frame;
+constexpr OutputKind C_HEADER = OutputKind::c_header;
 
 const LineCase LINE_CASES[] = {
     // The output's name tells its kind, by its last extension in any case.
     {"Bmp", {NATIVE("in.png"), NATIVE("out.bmp")}, PREPARE, BITMAP},
     {"Lcd", {NATIVE("in.png"), NATIVE("out.lcd")}, PREPARE, FRAME},
+    {"Header", {NATIVE("in.png"), NATIVE("out.h")}, PREPARE, C_HEADER},
+    {"UpperCaseHeader", {NATIVE("in.png"), NATIVE("OUT.H")}, PREPARE, C_HEADER},
     {"UpperCaseBmp", {NATIVE("in.png"), NATIVE("OUT.BMP")}, PREPARE, BITMAP},
     {"MixedCaseBmp", {NATIVE("in.png"), NATIVE("out.bMp")}, PREPARE, BITMAP},
     {"MixedCaseLcd", {NATIVE("in.png"), NATIVE("out.Lcd")}, PREPARE, FRAME},
@@ -113,12 +116,13 @@ const LineCase LINE_CASES[] = {
     {"FormatAsNextArgument", {NATIVE("in.png"), NATIVE("out.lcd"), NATIVE("--format"), NATIVE("bmp")}, PREPARE,
      BITMAP},
     {"FormatForANameOfNoKind", {NATIVE("in.png"), NATIVE("--format=bmp"), NATIVE("out")}, PREPARE, BITMAP, 0, 2},
+    {"FormatC", {NATIVE("in.png"), NATIVE("--format=c"), NATIVE("frames.txt")}, PREPARE, C_HEADER, 0, 2},
     {"FormatForLettersOutsideAscii", {NATIVE("--format=lcd"), NATIVE("in.png"), NATIVE("out.\xe2\xed\xf0")},
      PREPARE, FRAME, 1, 2},
     {"LastFormatWins", {NATIVE("--format=bmp"), NATIVE("--format=lcd"), NATIVE("in.png"), NATIVE("out.bmp")},
      PREPARE, FRAME, 2, 3},
     {"UnknownFormat", {NATIVE("--format=png"), NATIVE("in.png"), NATIVE("out.bmp")}, REFUSED, {}, 0, 1,
-     {"invalid format '", NATIVE("png"), "': give bmp or lcd"}},
+     {"invalid format '", NATIVE("png"), "': give bmp, lcd or c"}},
     {"FormatWithoutValue", {NATIVE("in.png"), NATIVE("out.bmp"), NATIVE("--format")}, REFUSED, {}, 0, 1,
      {"option '", NATIVE("--format"), "' needs a value"}},
 

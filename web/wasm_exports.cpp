@@ -12,6 +12,8 @@
 //   bitmap_of_frame()       frame_buffer -> bitmap_buffer (the BMP pixunfold writes)
 //   png_file_buffer(bytes)  room for a PNG file, at the start of the heap
 //   decode_png(bytes)       that file -> png_pixels(), by pixprep's rules
+//   c_input_buffer(bytes)   room for a C header's input, at the start of the heap
+//   c_header(n, bytes, p)   that input -> c_header_text(), c_header_size()
 //
 // and asks the core what the commands know, so that it offers, states and
 // checks the same: the settings' table (setting_count() and the setting_...
@@ -23,12 +25,21 @@
 // Memory is one fixed block of static buffers and, after it, the picture
 // buffer, grown for the largest picture asked for and never shrunk; a PNG
 // file goes where the picture buffer starts, and its pixels after it, until
-// the page has copied them. Pointers into memory stay valid when it grows;
+// the page has copied them. A C header's input goes there too, and the
+// memory the generator takes (operator new) after it, handed out in turn and
+// taken back all at once when the next header is made, so that the text stays
+// where it is until then. Pointers into memory stay valid when it grows;
 // views of it in JavaScript do not.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "pixfold/c_names.hpp"
+#include "pixfold/c_source.hpp"
 #include "pixfold/convert.hpp"
 #include "pixfold/layout.hpp"
 #include "pixfold/png_decoding.hpp"
@@ -74,6 +85,16 @@ constexpr std::array<std::uint32_t, SETTING_COUNT> defaults()
 
 std::array<std::uint32_t, SETTING_COUNT> values = defaults();
 std::uint64_t picture_capacity = 0;
+
+// The C header's input, its generator's memory and its text.
+std::uint64_t c_input_capacity = 0;
+unsigned char* generator_next = nullptr;
+const char* c_text = nullptr;
+std::uint32_t c_text_size = 0;
+
+// c_header's status when its input is not as the page says it is; the
+// others are NamingStatus values.
+constexpr std::uint32_t C_INPUT_NOT_IN_BUFFER = 255;
 
 unsigned char* aligned(std::uintptr_t at)
 {
@@ -404,4 +425,93 @@ PIXFOLD_EXPORT(png_animated) std::uint32_t png_animated()
 PIXFOLD_EXPORT(png_detail) const char* png_detail()
 {
     return png.detail();
+}
+
+// The generator's memory, from the end of the C header's input on. Running
+// out of memory traps: the page's call then fails, and nothing is left half
+// made.
+void* operator new(std::size_t bytes)
+{
+    unsigned char* const at = generator_next;
+    if (at == nullptr || !have_room(at, bytes)) {
+        __builtin_trap();
+    }
+    generator_next = aligned(reinterpret_cast<std::uintptr_t>(at) + bytes);
+    return at;
+}
+
+void operator delete(void*) noexcept {}
+
+void operator delete(void*, std::size_t) noexcept {}
+
+// Makes room for a C header's input of `bytes` bytes and returns where it
+// goes, or 0 when memory cannot grow.
+PIXFOLD_EXPORT(c_input_buffer) unsigned char* c_input_buffer(std::uint32_t bytes)
+{
+    if (!have_room(picture_start(), bytes)) {
+        return nullptr;
+    }
+    c_input_capacity = bytes;
+    return picture_start();
+}
+
+// The C header of `count` frames, named by the core's rules: the input is the
+// frames, 2048 bytes each, then `text_bytes` bytes of UTF-8 text, each part
+// ended by a NUL: the array's name, then each frame's picture (as the page
+// names it) and its stem. Returns a NamingStatus, or C_INPUT_NOT_IN_BUFFER;
+// c_header_text() is the header on ok, else the refusal, made by "pixfold's
+// page", PROGMEM where `progmem` is not 0.
+PIXFOLD_EXPORT(c_header) std::uint32_t c_header(std::uint32_t count, std::uint32_t text_bytes, std::uint32_t progmem)
+{
+    const std::uint64_t frame_bytes = std::uint64_t{count} * DISPLAY_IMAGE_SIZE;
+    if (frame_bytes + text_bytes > c_input_capacity) {
+        return C_INPUT_NOT_IN_BUFFER;
+    }
+    const unsigned char* input = picture_start();
+    generator_next = aligned(reinterpret_cast<std::uintptr_t>(input) + static_cast<std::uintptr_t>(frame_bytes + text_bytes));
+    const char* text = reinterpret_cast<const char*>(input + frame_bytes);
+    const char* const end = text + text_bytes;
+    // The next NUL-ended part, or false when the text ends first.
+    const auto next_part = [&text, end](std::string_view& part) {
+        const char* at = text;
+        while (at != end && *at != '\0') {
+            ++at;
+        }
+        if (at == end) {
+            return false;
+        }
+        part = {text, static_cast<std::size_t>(at - text)};
+        text = at + 1;
+        return true;
+    };
+    std::string_view name;
+    std::vector<NamedPicture> pictures(count);
+    bool whole = next_part(name);
+    for (NamedPicture& picture : pictures) {
+        whole = whole && next_part(picture.picture) && next_part(picture.stem);
+    }
+    if (!whole || text != end) {
+        return C_INPUT_NOT_IN_BUFFER;
+    }
+    const FrameNames names = name_frames(name, pictures);
+    // Made in the generator's memory, and never destroyed, so that the text
+    // stays until the next header is made.
+    const std::string& made =
+        *new std::string(names.status == NamingStatus::ok
+                             ? standalone_header(names, "pixfold's page", progmem != 0,
+                                                 {input, static_cast<std::size_t>(frame_bytes)})
+                             : names.refusal);
+    c_text = made.data();
+    c_text_size = static_cast<std::uint32_t>(made.size());
+    return static_cast<std::uint32_t>(names.status);
+}
+
+PIXFOLD_EXPORT(c_header_text) const char* c_header_text()
+{
+    return c_text;
+}
+
+PIXFOLD_EXPORT(c_header_size) std::uint32_t c_header_size()
+{
+    return c_text_size;
 }

@@ -11,6 +11,9 @@ include_guard(GLOBAL)
 
 set(PIXFOLD_WASM_FLAGS
     --target=wasm32-wasi -std=c++20 -ffreestanding -nostdlib -Oz -mbulk-memory -fno-exceptions -fno-rtti
+    # libc++'s strings and containers from its headers alone: no library of
+    # it is linked.
+    -D_LIBCPP_DISABLE_EXTERN_TEMPLATE
     # No start function: the page calls the exports. The stack goes first, so
     # that running past its end traps instead of overwriting data.
     -Wl,--no-entry -Wl,--strip-all -Wl,--stack-first -Wl,-z,stack-size=1048576)

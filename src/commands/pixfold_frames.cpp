@@ -1,18 +1,27 @@
-// pixfold-frames binary|c <picture list> <output>
+// pixfold-frames binary <picture list> <frames>
+// pixfold-frames header <name> <picture list> <header>
+// pixfold-frames c <name> <picture list> <C file> [placement]
+// pixfold-frames incbin <name> <picture list> <frames> <C file> [placement]
+//   placement: --align <bytes> --section <section> --progmem, each at most once
 //
-// The build step of pixfold_add_frames(): converts every picture named in the
-// list (one a line, UTF-8, in the order of the frames) and writes all the
-// frames to one file. A line is either the path of a BMP, converted as pixfold
-// does, or the settings of a PNG picture, a tab and its path:
+// The build steps of pixfold_add_frames(<name>): the list names every picture
+// (one a line, UTF-8, in the order of the frames). A line is either the path
+// of a BMP, converted as pixfold does, or the settings of a PNG picture, a tab
+// and its path:
 //   <threshold> <dithering> <fit> <invert 0|1> <rotate 0|1>\t<path>
 // with the names pixprep takes (floyd-steinberg, fill, ...); the PNG is
 // decoded and prepared as pixprep does, where pixfold was built with libpng.
-// The frames file is:
-//   binary  the frames one after the other, 2048 bytes each, for the
-//           assembler's .incbin;
-//   c       the body of a C initializer of unsigned char [count][2048], each
-//           frame one string literal, which every C compiler takes and
-//           compiles far faster than a list of numbers.
+//   binary  converts every picture and writes the frames one after the
+//           other, 2048 bytes each, for the assembler's .incbin;
+//   header  writes the library's header, <name>.h: the pictures' index
+//           constants, the count and the array's declaration, by the naming
+//           rules of pixfold/c_names.hpp; it reads no picture, so a changed
+//           picture leaves it as it was;
+//   c       converts every picture and writes the C file that defines the
+//           array, each frame a string literal;
+//   incbin  writes the C file that takes the frames file whole by .incbin.
+// A name or a picture list those rules refuse is reported as
+// "pixfold-frames: <what is wrong>", naming the pictures.
 // A picture that cannot be read is reported as "<picture>: <pixfold's
 // message>" on standard error, every such picture in turn; so is one that is
 // not a regular file (a folder, a named pipe, a device), which is never
@@ -43,6 +52,8 @@
 #include <system_error>
 #include <vector>
 
+#include "pixfold/c_names.hpp"
+#include "pixfold/c_source.hpp"
 #include "pixfold/convert.hpp"
 #include "pixfold/layout.hpp"
 #include "pixfold/lit_picture.hpp"
@@ -59,7 +70,7 @@ namespace {
 
 enum Status { done = 0, failed = 1, usage = 2 };
 
-enum class Format { binary, c };
+enum class Step { binary, header, c, incbin };
 
 std::filesystem::path path_from_utf8(const std::string& text)
 {
@@ -277,27 +288,6 @@ const char* prepare_png(const std::string& picture, const std::string& settings,
 #endif
 }
 
-// One frame as lines of a C string literal, 32 bytes a line. Every byte is a
-// three-digit octal escape, which no following character can extend.
-void append_c_literal(const DisplayImage& frame, std::string& text)
-{
-    constexpr std::size_t BYTES_PER_LINE = 32;
-    for (std::size_t i = 0; i < frame.size(); ++i) {
-        if (i % BYTES_PER_LINE == 0) {
-            text += "    \"";
-        }
-        const unsigned value = frame[i];
-        text += '\\';
-        text += static_cast<char>('0' + ((value >> 6) & 7));
-        text += static_cast<char>('0' + ((value >> 3) & 7));
-        text += static_cast<char>('0' + (value & 7));
-        if (i % BYTES_PER_LINE == BYTES_PER_LINE - 1) {
-            text += "\"\n";
-        }
-    }
-    text += "    ,\n";
-}
-
 // The pictures of the list, and the notes taken of them before they were read.
 using PictureNotes = std::pair<const std::vector<std::string>*, std::map<std::string, FileNote>*>;
 
@@ -332,6 +322,132 @@ bool write_frames(const NativeChar* path, std::string_view bytes, const std::vec
     return false;
 }
 
+
+// A whole number from 1 to 2^20 that is a power of two, or 0.
+std::uint32_t alignment_of(const std::string& text)
+{
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const bool whole = error == std::errc{} && end == text.data() + text.size() && !text.empty() && text[0] != '0';
+    return whole && value <= (std::uint32_t{1} << 20) && (value & (value - 1)) == 0 ? value : 0;
+}
+
+// Letters, digits, '_' and '.', not beginning with a digit: a section name
+// that needs no quoting in C or in the assembler.
+bool is_section_name(const std::string& text)
+{
+    const auto allowed = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+    };
+    return !text.empty() && !(text[0] >= '0' && text[0] <= '9') && std::all_of(text.begin(), text.end(), allowed);
+}
+
+struct Arguments {
+    Step step = Step::binary;
+    std::string name;
+    const NativeChar* list = nullptr;
+    const NativeChar* frames = nullptr;  // incbin's frames file
+    const NativeChar* output = nullptr;
+    std::string section;
+    pixfold::FramesPlacement placement;
+};
+
+// The placement words from argv[at] on, each at most once with a sound
+// value, or false.
+bool read_placement(std::span<NativeChar* const> argv, std::size_t at, Arguments& arguments)
+{
+    const std::size_t argc = argv.size();
+    for (; at < argc; ++at) {
+        if (argument_is(argv[at], "--progmem") && !arguments.placement.progmem) {
+            arguments.placement.progmem = true;
+        } else if (argument_is(argv[at], "--align") && at + 1 < argc && arguments.placement.align == 0) {
+            arguments.placement.align = alignment_of(utf8_from_path(argv[++at]));
+            if (arguments.placement.align == 0) {
+                return false;
+            }
+        } else if (argument_is(argv[at], "--section") && at + 1 < argc && arguments.section.empty()) {
+            arguments.section = utf8_from_path(argv[++at]);
+            if (!is_section_name(arguments.section)) {
+                return false;
+            }
+        } else {
+            return false;
+        }
+    }
+    arguments.placement.section = arguments.section;
+    return true;
+}
+
+// The arguments as the usage line gives them, or false.
+bool read_arguments(std::span<NativeChar* const> argv, Arguments& arguments)
+{
+    const std::size_t argc = argv.size();
+    if (argc < 2) {
+        return false;
+    }
+    constexpr std::array<std::pair<const char*, Step>, 4> STEPS{
+        {{"binary", Step::binary}, {"header", Step::header}, {"c", Step::c}, {"incbin", Step::incbin}}};
+    const auto* step = std::find_if(STEPS.begin(), STEPS.end(),
+                                    [&](const auto& named) { return argument_is(argv[1], named.first); });
+    if (step == STEPS.end()) {
+        return false;
+    }
+    arguments.step = step->second;
+    const std::size_t files = arguments.step == Step::binary ? 2 : arguments.step == Step::incbin ? 4 : 3;
+    if (argc < 2 + files || (argc > 2 + files && (arguments.step == Step::binary || arguments.step == Step::header))) {
+        return false;
+    }
+    std::size_t at = 2;
+    if (arguments.step != Step::binary) {
+        arguments.name = utf8_from_path(argv[at++]);
+    }
+    arguments.list = argv[at++];
+    if (arguments.step == Step::incbin) {
+        arguments.frames = argv[at++];
+    }
+    arguments.output = argv[at++];
+    return read_placement(argv, at, arguments);
+}
+
+// A C text as the new content of `path`; false, reported, when it cannot be
+// written.
+bool write_text(const NativeChar* path, std::string_view text, std::string_view what)
+{
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the text's bytes, as the write takes them
+    const std::span<const unsigned char> content{reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+    if (write_output_file(path, content) == OutputStatus::written) {
+        return true;
+    }
+    report(utf8_from_path(path), std::string("cannot write the ") + std::string(what));
+    return false;
+}
+
+// The names of the array `name` of the list's pictures, each named by its
+// path; false, with the refusal reported, where the naming rules refuse them.
+bool name_pictures(const std::string& name, const std::vector<std::string>& lines, pixfold::FrameNames& names)
+{
+    std::vector<std::string> paths;
+    paths.reserve(lines.size());
+    std::vector<pixfold::NamedPicture> pictures;
+    pictures.reserve(lines.size());
+    for (const std::string& line : lines) {
+        const std::string_view path = paths.emplace_back(picture_path(line));
+        pictures.push_back({path, pixfold::stem_of(path)});
+    }
+    names = pixfold::name_frames(name, pictures);
+    if (names.status != pixfold::NamingStatus::ok) {
+        report("pixfold-frames", names.refusal);
+        return false;
+    }
+    return true;
+}
+
+constexpr const char* USAGE = "usage: pixfold-frames binary picture-list frames\n"
+                              "       pixfold-frames header name picture-list header\n"
+                              "       pixfold-frames c name picture-list source [placement]\n"
+                              "       pixfold-frames incbin name picture-list frames source [placement]\n"
+                              "placement: --align bytes, --section name, --progmem\n";
+
 }  // namespace
 }  // namespace pixfold
 
@@ -341,21 +457,34 @@ int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
     if (!prepare_standard_streams()) {
         return failed;
     }
-    if (argc != 4 || (!argument_is(argv[1], "binary") && !argument_is(argv[1], "c"))) {
-        (void)std::fputs("usage: pixfold-frames binary|c picture-list output\n", stderr);
+    Arguments arguments;
+    if (!read_arguments({argv, static_cast<std::size_t>(argc > 0 ? argc : 0)}, arguments)) {
+        (void)std::fputs(USAGE, stderr);
         return usage;
     }
-    const Format format = argument_is(argv[1], "binary") ? Format::binary : Format::c;
-    const NativeChar* output = argv[3];
 
     std::vector<std::string> pictures;
-    if (!read_list(argv[2], pictures)) {
-        report(utf8_from_path(argv[2]), "cannot read the picture list");
+    if (!read_list(arguments.list, pictures)) {
+        report(utf8_from_path(arguments.list), "cannot read the picture list");
         return failed;
     }
 
+    pixfold::FrameNames names;
+    const std::string maker = "pixfold_add_frames(" + arguments.name + ")";
+    if (arguments.step != Step::binary && !name_pictures(arguments.name, pictures, names)) {
+        return failed;
+    }
+    if (arguments.step == Step::header) {
+        return write_text(arguments.output, pixfold::library_header(names, maker), "header") ? done : failed;
+    }
+    if (arguments.step == Step::incbin) {
+        const std::string text =
+            pixfold::incbin_source(names, maker, arguments.placement, utf8_from_path(arguments.frames));
+        return write_text(arguments.output, text, "C file") ? done : failed;
+    }
+
     std::string frames;
-    frames.reserve(pictures.size() * (format == Format::binary ? DISPLAY_IMAGE_SIZE : 4 * DISPLAY_IMAGE_SIZE + 512));
+    frames.reserve(pictures.size() * DISPLAY_IMAGE_SIZE);
     bool all_read = true;
     // Each picture as it was before it was first read.
     std::map<std::string, FileNote> notes;
@@ -377,14 +506,16 @@ int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
             all_read = false;
             continue;
         }
-        if (format == Format::binary) {
-            frames.append(frame.begin(), frame.end());
-        } else {
-            append_c_literal(frame, frames);
-        }
+        frames.append(frame.begin(), frame.end());
     }
-    if (!all_read || !write_frames(output, frames, pictures, notes)) {
+    if (!all_read) {
         return failed;
     }
-    return done;
+    if (arguments.step == Step::c) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the frames' bytes, as the text takes them
+        const std::span<const unsigned char> bytes{reinterpret_cast<const unsigned char*>(frames.data()),
+                                                   frames.size()};
+        frames = pixfold::library_source(names, maker, arguments.placement, bytes);
+    }
+    return write_frames(arguments.output, frames, pictures, notes) ? done : failed;
 }

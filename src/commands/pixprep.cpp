@@ -1,8 +1,12 @@
-// pixprep [options] picture.png output.bmp|output.lcd
+// pixprep [options] picture.png output.bmp|output.lcd|output.h
 //
 // Turns a PNG picture of any size into the frame of a 256 x 64 page-addressed
-// monochrome LCD, or into the 1-bit BMP that pixfold reads, with the library's
-// picture preparation and its settings. The output is opened only after the
+// monochrome LCD, into the 1-bit BMP that pixfold reads, or into a C header
+// that holds the frame, with the library's picture preparation and its
+// settings. The header's names are the core's (pixfold/c_names.hpp): the
+// array is named after the output's file name without its extension, the
+// frame's constant after the picture's; a name those rules refuse is a usage
+// error, said before the picture is read. The output is opened only after the
 // picture has been read and prepared, so a picture that cannot be read leaves
 // the output path untouched and both paths may name the same file.
 #include <array>
@@ -12,7 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 #include <png.h>
@@ -20,6 +26,8 @@
 #include "file_io.hpp"
 #include "native_text.hpp"
 #include "pixprep_options.hpp"
+#include "pixfold/c_names.hpp"
+#include "pixfold/c_source.hpp"
 #include "pixfold/convert.hpp"
 #include "pixfold/lit_picture.hpp"
 #include "pixfold/prepare.hpp"
@@ -46,12 +54,13 @@ enum Status : int {
 constexpr const char* HELP_HEAD = "\
 Usage: pixprep [OPTION]... PICTURE.png OUTPUT\n\
 Prepare a PNG picture of any size for a 256 x 64 monochrome LCD: write its\n\
-2048-byte frame (OUTPUT ending in .lcd) or the 1-bit BMP that pixfold reads\n\
-(OUTPUT ending in .bmp).\n\
+2048-byte frame (OUTPUT ending in .lcd), the 1-bit BMP that pixfold reads\n\
+(OUTPUT ending in .bmp) or a C header that holds the frame (OUTPUT ending\n\
+in .h; its array is named after OUTPUT's name without the extension).\n\
 \n";
 
 constexpr const char* HELP_FOOT = "\
-      --format=KIND     write bmp or lcd, whatever OUTPUT's name says\n\
+      --format=KIND     write bmp, lcd or c, whatever OUTPUT's name says\n\
   -h, --help            show this help and exit\n\
       --version         show the version and exit\n\
 \n\
@@ -307,6 +316,32 @@ Status write_output(const NativeChar* path, const unsigned char* bytes, std::siz
     return cannot_write;
 }
 
+// A path's last part as UTF-8, the form the names of C are made from.
+std::string file_name_of(const NativeChar* path)
+{
+    const std::u8string name = std::filesystem::path(path).filename().u8string();
+    return {name.begin(), name.end()};
+}
+
+// The names of the header's array and its one frame, or the refusal and a
+// usage error.
+bool name_the_header(const CommandLine& line, pixfold::FrameNames& names)
+{
+    const std::u8string whole = std::filesystem::path(line.picture).u8string();
+    const std::string picture(whole.begin(), whole.end());
+    const std::string picture_name = file_name_of(line.picture);
+    const std::string output_name = file_name_of(line.output);
+    const pixfold::NamedPicture named{picture, pixfold::stem_of(picture_name)};
+    names = pixfold::name_frames(pixfold::stem_of(output_name), {&named, 1});
+    if (names.status == pixfold::NamingStatus::ok) {
+        return true;
+    }
+    put("pixprep: ");
+    put(names.refusal.c_str());
+    put("\n");
+    return false;
+}
+
 void report_usage_error(const UsageError& error)
 {
     put("pixprep: ");
@@ -339,6 +374,10 @@ int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
     case Request::prepare: break;
     }
 
+    pixfold::FrameNames names;
+    if (line.output_kind == OutputKind::c_header && !name_the_header(line, names)) {
+        return usage;
+    }
     DecodedPng png;
     {
         const PictureFile picture = read_picture_file(line.picture);
@@ -361,6 +400,11 @@ int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
     const pixfold::DisplayImage frame = pixfold::frame_of(lit);
     if (line.output_kind == OutputKind::frame) {
         return write_output(line.output, frame.data(), frame.size());
+    }
+    if (line.output_kind == OutputKind::c_header) {
+        const std::string header = pixfold::standalone_header(names, "pixprep", false, frame);
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the text's bytes, as the write takes them
+        return write_output(line.output, reinterpret_cast<const unsigned char*>(header.data()), header.size());
     }
     pixfold::SourceBlock bitmap{};
     pixfold::convert_to_bitmap(frame, bitmap);

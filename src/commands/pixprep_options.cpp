@@ -150,6 +150,14 @@ struct Named {
 constexpr std::array FORMATS{
     Named<OutputKind>{"bmp", OutputKind::bitmap},
     Named<OutputKind>{"lcd", OutputKind::frame},
+    Named<OutputKind>{"c", OutputKind::c_header},
+};
+
+// The extensions that tell an output's kind.
+constexpr std::array EXTENSIONS{
+    Named<OutputKind>{"bmp", OutputKind::bitmap},
+    Named<OutputKind>{"lcd", OutputKind::frame},
+    Named<OutputKind>{"h", OutputKind::c_header},
 };
 
 template <typename Value, std::size_t N>
@@ -191,7 +199,7 @@ bool kind_of_name(const NativeChar* path, OutputKind& kind)
     if (extension == nullptr) {
         return false;
     }
-    for (const Named<OutputKind>& format : FORMATS) {
+    for (const Named<OutputKind>& format : EXTENSIONS) {
         const char* word = format.name;
         const NativeChar* at = extension;
         while (*word != '\0' && same_ignoring_ascii_case(*at, *word)) {
@@ -235,7 +243,7 @@ CommandLine bad_value(const OptionName& option, const NativeChar* value)
         const auto& [before, after] = REFUSALS.at(option.setting);
         line.error = {before, value, after};
     } else {
-        line.error = {"invalid format '", value, "': give bmp or lcd"};
+        line.error = {"invalid format '", value, "': give bmp, lcd or c"};
     }
     return line;
 }
@@ -344,7 +352,7 @@ private:
         line_.output = operands_[1];
         if (!format_given_ && !kind_of_name(line_.output, line_.output_kind)) {
             refuse("", line_.output,
-                   ": cannot tell the output's kind from its name: end it in .bmp or .lcd, or give --format");
+                   ": cannot tell the output's kind from its name: end it in .bmp, .lcd or .h, or give --format");
         }
     }
 

@@ -2,7 +2,7 @@
 // read into the picture preparation's settings and the output's kind. No
 // I/O: the caller writes the help, the version or the complaint.
 //
-//   pixprep [options] picture.png output.bmp|output.lcd
+//   pixprep [options] picture.png output.bmp|output.lcd|output.h
 //
 // Long options take their value as --name=value or as the next argument;
 // short ones as -t100 or -t 100, and flags may be bundled (-it 100). "--"
@@ -18,8 +18,9 @@
 namespace pixfold {
 
 enum class OutputKind : std::uint8_t {
-    bitmap,  // the 2110-byte BMP pixfold reads
-    frame,   // the 2048-byte frame itself
+    bitmap,    // the 2110-byte BMP pixfold reads
+    frame,     // the 2048-byte frame itself
+    c_header,  // a C header that holds the frame, its array named after the output's stem
 };
 
 enum class Request : std::uint8_t { prepare, help, version, usage_error };
@@ -45,7 +46,7 @@ struct CommandLine {
 
 // Reads the arguments after the program's name. --help and --version answer at once, as
 // they are met. The output's kind is --format's, or else told by the output's
-// name ending in .bmp or .lcd, its ASCII letters in either case; a name ending
+// name ending in .bmp, .lcd or .h, its ASCII letters in either case; a name ending
 // otherwise, with no --format, is a usage error.
 CommandLine read_command_line(std::span<const NativeChar* const> arguments);
 

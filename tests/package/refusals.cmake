@@ -2,7 +2,10 @@
 #       -P refusals.cmake
 #
 # Calls of pixfold_add_frames that must fail when the project is configured,
-# each with a message that names what is wrong.
+# each with a message that names what is wrong; then names the build refuses
+# (the naming rules are pixfold-frames', tests/c_names_cases.txt has their
+# table), and those two calls share, which the compiler refuses where one
+# file includes both headers.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 # The C compiler is found once; every project after the first reuses it.
@@ -31,19 +34,6 @@ ${body}
     endif()
 endfunction()
 
-expect_refused(keyword [["int" is a C or C\+\+ keyword]] "pixfold_add_frames(int a.bmp)")
-expect_refused(cxx_keyword [["class" is a C or C\+\+ keyword]] "pixfold_add_frames(class a.bmp)")
-expect_refused(reserved [["_frames" would give reserved identifiers]] "pixfold_add_frames(_frames a.bmp)")
-expect_refused(double_underscore [["my__frames" would give reserved identifiers]] "pixfold_add_frames(my__frames a.bmp)")
-expect_refused(not_identifier [["2frames" is not a C identifier]] "pixfold_add_frames(2frames a.bmp)")
-expect_refused(one_constant [[main_menu.bmp would define SCREENS_MAIN_MENU, which is already the index of .*main-menu.bmp]]
-    "pixfold_add_frames(screens main-menu.bmp main_menu.bmp)")
-expect_refused(the_count [[count.bmp would define SCREENS_COUNT, which is already the count]]
-    "pixfold_add_frames(screens splash.bmp count.bmp)")
-expect_refused(two_calls [[two calls would define MENU_MAIN_ICON.*pixfold_add_frames\(menu\) in .*CMakeLists.txt, as the index of .*main_icon.bmp.*pixfold_add_frames\(menu_main\) in .*CMakeLists.txt, as the index of .*icon.bmp]]
-    "pixfold_add_frames(menu a.bmp main_icon.bmp)\npixfold_add_frames(menu_main icon.bmp)")
-expect_refused(array_and_constant [[two calls would define A_B]] "pixfold_add_frames(a b.bmp)\npixfold_add_frames(A_B c.bmp)")
-expect_refused(no_letter [[has no letter or digit to name its constant]] "pixfold_add_frames(screens _.bmp)")
 expect_refused(semicolon [[holds a semicolon.*a;b.bmp]] [[pixfold_add_frames(screens PICTURES "a;b.bmp")]])
 expect_refused(backslash [[holds a backslash.*a\\b.bmp]] [[pixfold_add_frames(screens "a\\b.bmp")]])
 expect_refused(bar [[holds a '\|', which Ninja and make read as a separator.* a\|b.bmp]] [[pixfold_add_frames(screens "a|b.bmp")]])
@@ -71,5 +61,57 @@ expect_refused(progmem_section [[PROGMEM places the frames in .progmem.data; it 
 expect_refused(property_on_a_bmp [[PIXFOLD_FIT is set on a picture that is not a PNG; a BMP becomes its frame as it is:.*/b.bmp]]
     "pixfold_add_frames(screens a.bmp b.bmp)\nset_source_files_properties(b.bmp PROPERTIES PIXFOLD_FIT fill)")
 expect_refused(no_pictures [[PICTURES needs a value]] "pixfold_add_frames(screens PICTURES)")
+
+# Configured, then built: the build must fail with the message, and the
+# outputs of the failed step must not be there.
+function(expect_build_refused case message body)
+    set(project "${WORK}/${case}")
+    file(MAKE_DIRECTORY "${project}")
+    string(REPEAT "." 2110 bitmap)  # pixfold takes any 2110 bytes
+    foreach(picture IN ITEMS a b c icon main_icon)
+        file(WRITE "${project}/${picture}.bmp" "${bitmap}")
+    endforeach()
+    file(WRITE "${project}/main.c" "${BOTH_HEADERS}int main(void) { return 0; }\n")
+    file(WRITE "${project}/CMakeLists.txt" "cmake_minimum_required(VERSION 3.25)
+project(refused LANGUAGES C)
+find_package(pixfold CONFIG REQUIRED)
+${body}
+")
+    execute_process(
+        COMMAND "${CMAKE_COMMAND}" -S "${project}" -B "${project}/build" -G "${GENERATOR}" "-Dpixfold_DIR=${PIXFOLD_DIR}"
+        RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT status EQUAL 0)
+        message(SEND_ERROR "${case}: not configured:\n${output}")
+        return()
+    endif()
+    execute_process(COMMAND "${CMAKE_COMMAND}" --build "${project}/build" --parallel 4
+        RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(status EQUAL 0)
+        message(SEND_ERROR "${case}: built\n${body}")
+    elseif(NOT output MATCHES "${message}")
+        message(SEND_ERROR "${case}: no \"${message}\" in:\n${output}")
+    else()
+        message(STATUS "${case}: refused as expected")
+    endif()
+endfunction()
+
+set(BOTH_HEADERS "#include \"menu.h\"\n#include \"menu_main.h\"\n")
+expect_build_refused(two_calls [[pixfold_add_frames\(menu_main\) defines MENU_MAIN_ICON, which another header defines already]]
+    "pixfold_add_frames(menu a.bmp main_icon.bmp)\npixfold_add_frames(menu_main icon.bmp)
+add_executable(both main.c)\ntarget_link_libraries(both PRIVATE menu menu_main)")
+set(BOTH_HEADERS "#include \"a.h\"\n#include \"A_B.h\"\n")
+expect_build_refused(array_and_constant [[pixfold_add_frames\(A_B\) defines A_B, which another header defines already]]
+    "pixfold_add_frames(a b.bmp)\npixfold_add_frames(A_B c.bmp)
+add_executable(both main.c)\ntarget_link_libraries(both PRIVATE a A_B)")
+set(BOTH_HEADERS "#include \"A_B.h\"\n#include \"a.h\"\n")
+expect_build_refused(constant_and_array [[pixfold_add_frames\(a\) defines A_B, which another header defines already]]
+    "pixfold_add_frames(a b.bmp)\npixfold_add_frames(A_B c.bmp)
+add_executable(both main.c)\ntarget_link_libraries(both PRIVATE a A_B)")
+set(BOTH_HEADERS "")
+expect_build_refused(keyword_at_build [[pixfold-frames: "int" is a C or C\+\+ keyword or names main\(\); choose another name for the array]]
+    "pixfold_add_frames(int a.bmp)")
+expect_build_refused(the_count_at_build [[pixfold-frames: rename a picture; two names would be one:.*/count.bmp would define SCREENS_COUNT, which is already the count]]
+    "file(WRITE \"\${CMAKE_CURRENT_SOURCE_DIR}/count.bmp\" \"\")\npixfold_add_frames(screens a.bmp count.bmp)")
+
 set(languages CXX)
 expect_refused(no_c [[the library is C; enable it]] "pixfold_add_frames(screens a.bmp)")

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <regex>
+#include <sstream>
 
 #include "folder_snapshot.hpp"
 #include "pixel_model.hpp"
@@ -169,17 +171,17 @@ const RunCase RUN_CASES[] = {
     {"UnknownFit", {"--fit=crop", "$/picture.png", "$/new.lcd"}, "",
      "pixprep: invalid fit 'crop': give stretch, fit or fill\n" + TRY, 2},
     {"UnknownFormat", {"--format", "png", "$/picture.png", "$/new.lcd"}, "",
-     "pixprep: invalid format 'png': give bmp or lcd\n" + TRY, 2},
+     "pixprep: invalid format 'png': give bmp, lcd or c\n" + TRY, 2},
     {"FlagWithAValue", {"--invert=yes", "$/picture.png", "$/new.lcd"}, "",
      "pixprep: option '--invert=yes' takes no value\n" + TRY, 2},
     {"OutputOfNoKnownKind", {"$/picture.png", "$/new.png"}, "",
-     "pixprep: $/new.png: cannot tell the output's kind from its name: end it in .bmp or .lcd, or give --format\n" + TRY, 2},
+     "pixprep: $/new.png: cannot tell the output's kind from its name: end it in .bmp, .lcd or .h, or give --format\n" + TRY, 2},
     {"OutputWithoutExtension", {"$/picture.png", "$/new"}, "",
-     "pixprep: $/new: cannot tell the output's kind from its name: end it in .bmp or .lcd, or give --format\n" + TRY, 2},
+     "pixprep: $/new: cannot tell the output's kind from its name: end it in .bmp, .lcd or .h, or give --format\n" + TRY, 2},
 #ifndef _WIN32
     // Latin-1's â í ð, whose low seven bits spell bmp: no ASCII letters.
     {"OutputNamedOutsideAscii", {"$/picture.png", "$/new.\xe2\xed\xf0"}, "",
-     "pixprep: $/new.\xe2\xed\xf0: cannot tell the output's kind from its name: end it in .bmp or .lcd, or give "
+     "pixprep: $/new.\xe2\xed\xf0: cannot tell the output's kind from its name: end it in .bmp, .lcd or .h, or give "
      "--format\n" + TRY, 2},
 #endif
     {"UsageErrorBeforeReading", {"-t", "999", "$/absent.png", "$/new.lcd"}, "",
@@ -222,8 +224,9 @@ INSTANTIATE_TEST_SUITE_P(Table, PixprepRun, testing::ValuesIn(RUN_CASES),
 const char* const HELP = "\
 Usage: pixprep [OPTION]... PICTURE.png OUTPUT\n\
 Prepare a PNG picture of any size for a 256 x 64 monochrome LCD: write its\n\
-2048-byte frame (OUTPUT ending in .lcd) or the 1-bit BMP that pixfold reads\n\
-(OUTPUT ending in .bmp).\n\
+2048-byte frame (OUTPUT ending in .lcd), the 1-bit BMP that pixfold reads\n\
+(OUTPUT ending in .bmp) or a C header that holds the frame (OUTPUT ending\n\
+in .h; its array is named after OUTPUT's name without the extension).\n\
 \n\
   -t, --threshold=N     lit where the grey is below N, 0 to 255 (default 128)\n\
   -d, --dither=METHOD   none (default), floyd-steinberg, atkinson or bayer\n\
@@ -231,13 +234,113 @@ Prepare a PNG picture of any size for a 256 x 64 monochrome LCD: write its\n\
                         fill (cropped to cover the frame)\n\
   -i, --invert          light the pixels that would be dark, and the reverse\n\
       --rotate-180      turn the picture upside down\n\
-      --format=KIND     write bmp or lcd, whatever OUTPUT's name says\n\
+      --format=KIND     write bmp, lcd or c, whatever OUTPUT's name says\n\
   -h, --help            show this help and exit\n\
       --version         show the version and exit\n\
 \n\
 Exit status: 0 written, 1 the picture cannot be read, 2 wrong usage,\n\
 3 not a PNG picture pixprep takes, 4 the output cannot be written.\n\
 See pixprep(1) for the limits and the details.\n";
+
+// A row of tests/c_names_cases.txt, the names every front end must give.
+struct NamesCase {
+    std::string array;
+    std::vector<std::string> pictures;
+    std::string constants;  // "NAME=index ..." or empty when refused
+    std::string refusal;    // with {picture} for each picture
+};
+
+std::vector<NamesCase> names_cases()
+{
+    std::istringstream table(read_whole_file(C_NAMES_CASES));
+    std::vector<NamesCase> cases;
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        NamesCase row;
+        const std::size_t first = line.find('\t');
+        const std::size_t second = line.find('\t', first + 1);
+        row.array = line.substr(0, first);
+        std::istringstream pictures(line.substr(first + 1, second - first - 1));
+        for (std::string picture; std::getline(pictures, picture, '|');) {
+            row.pictures.push_back(picture);
+        }
+        const std::string given = line.substr(second + 1);
+        if (given.rfind("refused: ", 0) == 0) {
+            row.refusal = std::regex_replace(given.substr(9), std::regex(R"(\\n)"), "\n");
+        } else {
+            row.constants = given;
+        }
+        cases.push_back(row);
+    }
+    return cases;
+}
+
+// The index constants a header defines, as "NAME=index ...", the count left out.
+std::string constants_of(const std::string& header, const std::string& count)
+{
+    std::string constants;
+    const std::regex define(R"(#define ([A-Z0-9_]+) ([0-9]+)\n)");
+    for (auto match = std::sregex_iterator(header.begin(), header.end(), define); match != std::sregex_iterator();
+         ++match) {
+        if ((*match)[1] != count) {
+            if (!constants.empty()) {
+                constants += ' ';
+            }
+            constants += (*match)[1].str();
+            constants += '=';
+            constants += (*match)[2].str();
+        }
+    }
+    return constants;
+}
+
+// Each row of one picture, as pixprep names the header <array>.h of it: the
+// constants of the table, the count of one, and the frame the .lcd output
+// holds; or the refusal, a usage error, with nothing written.
+TEST(Pixprep, NamesItsHeaderAsEveryFrontEndDoes)
+{
+    int rows = 0;
+    for (const NamesCase& row : names_cases()) {
+        if (row.pictures.size() != 1) {
+            continue;
+        }
+        ++rows;
+        const WorkFolder folder;
+        const std::string picture = folder.path(row.pictures[0]);
+        write_whole_file(picture, fixture_picture());
+        const std::string output = folder.path(row.array + ".h");
+        const CommandResult result = pixprep({picture, output});
+        EXPECT_EQ(result.standard_output, "") << row.pictures[0];
+        if (!row.constants.empty()) {
+            EXPECT_EQ(result.standard_error, "") << row.pictures[0];
+            EXPECT_EQ(result.exit_status, 0) << row.pictures[0];
+            std::string prefix = row.array;
+            std::transform(prefix.begin(), prefix.end(), prefix.begin(),
+                           [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+            const std::string header = read_whole_file(output);
+            EXPECT_EQ(constants_of(header, prefix + "_COUNT"), row.constants) << row.pictures[0];
+            EXPECT_NE(header.find("#define " + prefix + "_COUNT 1\n"), std::string::npos) << row.pictures[0];
+            std::string frame;
+            const std::regex number(R"(0x([0-9a-f]{2}),)");
+            for (auto match = std::sregex_iterator(header.begin(), header.end(), number);
+                 match != std::sregex_iterator(); ++match) {
+                frame += static_cast<char>(std::stoi((*match)[1].str(), nullptr, 16));
+            }
+            EXPECT_EQ(frame, prepared(fixture_picture(), {}, Kind::frame)) << row.pictures[0];
+        } else {
+            const std::string refusal = std::regex_replace(row.refusal, std::regex(R"(\{[^}]*\})"), picture);
+            std::string expected = "pixprep: ";
+            expected += refusal;
+            expected += '\n';
+            EXPECT_EQ(result.standard_error, expected) << row.pictures[0];
+            EXPECT_EQ(result.exit_status, 2) << row.pictures[0];
+            EXPECT_FALSE(std::filesystem::exists(utf8_path(output))) << row.pictures[0];
+        }
+    }
+    EXPECT_GT(rows, 0) << "no row of one picture in " << C_NAMES_CASES;
+}
 
 TEST(Pixprep, AnswersHelpAndVersionOnStandardOutput)
 {

@@ -116,6 +116,31 @@ class Core {
     return { pixels, width, height, animated: this.x.png_animated() !== 0 };
   }
 
+  // The C header of `entries` (each a frame, the name the page shows and its
+  // stem) with the array `name`, named by the core's rules as pixprep and
+  // pixfold_add_frames name theirs: { text } or, where the rules refuse the
+  // names, { refusal } in the core's words.
+  cHeader(name, entries, progmem) {
+    const encoder = new TextEncoder();
+    const parts = [name, ...entries.flatMap((entry) => [entry.name, entry.stem])].map((part) => encoder.encode(part));
+    const textBytes = parts.reduce((sum, part) => sum + part.length + 1, 0);
+    const frameBytes = FRAME_SIZE * entries.length;
+    const at = this.x.c_input_buffer(frameBytes + textBytes);
+    if (at === 0) return { refusal: 'There is not enough memory for the C header here.' };
+    const memory = this.memory();
+    entries.forEach((entry, i) => memory.set(entry.frame, at + FRAME_SIZE * i));
+    let offset = at + frameBytes;
+    for (const part of parts) {
+      memory.set(part, offset);
+      memory[offset + part.length] = 0;
+      offset += part.length + 1;
+    }
+    const status = this.x.c_header(entries.length, textBytes, progmem ? 1 : 0);
+    const start = this.x.c_header_text();
+    const text = new TextDecoder().decode(this.memory().subarray(start, start + this.x.c_header_size()));
+    return status === 0 ? { text } : { refusal: text };
+  }
+
   // A NUL-terminated UTF-8 string in the module's memory.
   text(at) {
     const memory = this.memory();
@@ -203,8 +228,10 @@ function paletteInverts(b) {
   return light(54) > light(58);
 }
 
+// The file name without its last extension, as the core takes a stem: a dot
+// that begins the name begins no extension.
 function stemOf(name) {
-  return name.replace(/\.[^.]*$/, '') || 'picture';
+  return name.replace(/(.)\.[^.]*$/, '$1') || 'picture';
 }
 
 class UnreadableFile extends Error {}
@@ -694,7 +721,7 @@ async function openFiles(files) {
       lightAll(opened);
       entries = opened;
       current = 0;
-      $('c-name').value = cIdentifier(stemOf(firstName).toLowerCase());
+      $('c-name').value = stemOf(firstName).toLowerCase();
       buildStrip();
       showCurrent();
     }
@@ -707,74 +734,11 @@ async function openFiles(files) {
 
 // ---- Saving --------------------------------------------------------------
 
-// Words the array cannot be called, as CMake's pixfold_add_frames refuses them.
-const C_KEYWORDS = new Set(`alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t
-  char16_t char32_t class co_await co_return co_yield compl concept const const_cast consteval constexpr constinit
-  continue decltype default delete do double dynamic_cast else enum explicit export extern false float for friend
-  goto if inline int long mutable namespace new noexcept not not_eq nullptr operator or or_eq private protected
-  public register reinterpret_cast requires restrict return short signed sizeof static static_assert static_cast
-  struct switch template this thread_local throw true try typedef typeid typename typeof typeof_unqual union
-  unsigned using virtual void volatile wchar_t while xor xor_eq main`.split(/\s+/));
-
-// A name as pixfold_add_frames makes one of a file name: each run of other
-// characters one underscore, none at either end.
-function cWords(text) {
-  return text.replace(/[^A-Za-z0-9]+/g, '_').replace(/^_|_$/g, '');
-}
-
-// The array's name: a C identifier that is no keyword and reserves nothing.
-function cIdentifier(text) {
-  let name = cWords(text) || 'frames';
-  if (/^[0-9]/.test(name)) name = `frames_${name}`;
-  if (C_KEYWORDS.has(name)) name = `${name}_frames`;
-  return name;
-}
-
-// The header: the index names and array form of CMake's pixfold_add_frames,
-// with the frames defined in it, static, so that it stands alone.
+// The C header of the frames, by the core: { text } or { refusal }. The
+// frames of an animated picture are named <stem>_<i>, i from 0, as their
+// BMPs are.
 function cHeader() {
-  const name = cName();
-  const prefix = name.toUpperCase();
-  const progmem = $('progmem').checked;
-  const taken = new Set([`${prefix}_COUNT`]);
-  const indexLines = entries.map((entry, i) => {
-    const base = `${prefix}_${(cWords(entry.stem) || `FRAME_${i}`).toUpperCase()}`;
-    let constant = base;
-    for (let n = 2; taken.has(constant); ++n) constant = `${base}_${n}`;
-    taken.add(constant);
-    return `#define ${constant} ${i}\n`;
-  }).join('');
-  const frames = entries.map((entry) => {
-    const lines = [];
-    for (let at = 0; at < FRAME_SIZE; at += 16) {
-      lines.push(`        ${[...entry.frame.subarray(at, at + 16)].map((b) => `0x${b.toString(16).padStart(2, '0')},`).join(' ')}\n`);
-    }
-    return `    {\n${lines.join('')}    },\n`;
-  }).join('');
-  const guard = `PIXFOLD_FRAMES_${prefix}_H`;
-  const count = entries.length;
-  const placement = progmem ? `
-/* On AVR the frames stay in flash: read them with pgm_read_byte(&${name}[i][j]). */
-#if defined(__AVR__) && !defined(PIXFOLD_FRAMES_PROGMEM)
-#define PIXFOLD_FRAMES_PROGMEM __attribute__((__progmem__))
-#endif
-#ifndef PIXFOLD_FRAMES_PROGMEM
-#define PIXFOLD_FRAMES_PROGMEM
-#endif
-` : '';
-  return `/* Made by pixfold's page from ${count} picture${count === 1 ? '' : 's'}; do not edit. */
-#ifndef ${guard}
-#define ${guard}
-
-${indexLines}#define ${prefix}_COUNT ${count}
-${placement}
-/* One 2048-byte LCD frame per picture, in order. Defined here, static, so that
-   this header alone holds them: include it from one source file. */
-static const unsigned char ${name}[${prefix}_COUNT][2048]${progmem ? ' PIXFOLD_FRAMES_PROGMEM' : ''} = {
-${frames}};
-
-#endif
-`;
+  return core.cHeader($('c-name').value, entries, $('progmem').checked);
 }
 
 function offer(data, fileName, type) {
@@ -787,7 +751,7 @@ function offer(data, fileName, type) {
 }
 
 function cName() {
-  return cIdentifier($('c-name').value);
+  return $('c-name').value || 'frames';
 }
 
 function downloadLcd() {
@@ -801,9 +765,28 @@ function downloadBmp() {
   offer(core.bitmapOfFrame(entry.frame), `${entry.stem}.bmp`, 'image/bmp');
 }
 
+// The header, or the core's refusal of its names shown among the errors.
+function headerOrRefusal() {
+  const header = cHeader();
+  if (header.refusal !== undefined) {
+    showMessages([], $('notes'));
+    showMessages([header.refusal], $('errors'));
+    return null;
+  }
+  showMessages([], $('errors'));
+  return header.text;
+}
+
+function downloadC() {
+  const text = headerOrRefusal();
+  if (text !== null) offer(text, `${cName()}.h`, 'text/x-c');
+}
+
 async function copyC() {
+  const text = headerOrRefusal();
+  if (text === null) return;
   try {
-    await navigator.clipboard.writeText(cHeader());
+    await navigator.clipboard.writeText(text);
     showMessages([`Copied the C header of ${entries.length} frame${entries.length === 1 ? '' : 's'}.`], $('notes'));
   } catch {
     showMessages(['This browser did not allow copying to the clipboard here; Download C saves the same header.'], $('errors'));
@@ -847,7 +830,7 @@ function wire() {
   });
   $('download-lcd').addEventListener('click', downloadLcd);
   $('download-bmp').addEventListener('click', downloadBmp);
-  $('download-c').addEventListener('click', () => offer(cHeader(), `${cName()}.h`, 'text/x-c'));
+  $('download-c').addEventListener('click', downloadC);
   $('copy-c').addEventListener('click', copyC);
 
   document.addEventListener('dragover', (event) => { event.preventDefault(); document.body.classList.add('dragging'); });

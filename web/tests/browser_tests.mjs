@@ -167,6 +167,22 @@ const gif = spawnSync('convert', ['-size', '256x64', 'xc:black', 'xc:white',
   '(', 'xc:white', '-fill', 'black', '-draw', 'rectangle 0,0 127,63', ')', '-loop', '0', fixture('animation.gif')]);
 const haveGif = gif.status === 0;
 
+// The table of names every front end gives (tests/c_names_cases.txt), each
+// row's pictures copies of shaded.png in a folder of the row's own.
+const namesCases = readFileSync(join(REPOSITORY, 'tests/c_names_cases.txt'), 'utf8').split('\n')
+  .filter((line) => line && !line.startsWith('#')).map((line, row) => {
+    const [array, pictures, given] = line.split('\t');
+    const folder = join(fixtures, 'names', String(row));
+    mkdirSync(folder, { recursive: true });
+    const names = pictures.split('|');
+    for (const name of names) writeFileSync(join(folder, name), pngFile(shaded));
+    const refused = given.startsWith('refused: ');
+    return {
+      line, array, names, paths: names.map((name) => join(folder, name)),
+      constants: refused ? null : given, refusal: refused ? given.slice(9).replaceAll('\\n', '\n').replace(/\{([^}]*)\}/g, '$1') : null,
+    };
+  });
+
 // ---- Page helpers ------------------------------------------------------------
 
 // The build folder on a static server of loopback, as any web server would
@@ -242,6 +258,15 @@ async function holdSlowFiles(page) {
 }
 
 
+// Replaces the text of the field the label names, as a person types it.
+async function setText(page, label, value) {
+  await (await control(page, label)).focus();
+  await page.keyboard.down('Control');
+  await page.keyboard.press('a');
+  await page.keyboard.up('Control');
+  await page.keyboard.type(value);
+}
+
 // The frames a header of the page holds, as a C program that includes it prints them.
 function framesOfHeader(header, name, extraIncludes = []) {
   const folder = scratchFolder();
@@ -277,7 +302,7 @@ for (const engine of engines) {
       assert.equal(await text(page, '#notes'), '');
 
       await chooseFiles(page, [fixture('white-first.bmp')]);
-      assert.deepEqual(await get(page, 'Download .lcd', 'white_first.lcd'),
+      assert.deepEqual(await get(page, 'Download .lcd', 'white-first.lcd'),
         commandOutput('pixfold', fixture('white-first.bmp'), 'white-first.lcd'));
       assert.match(await text(page, '#notes'), /white-first\.bmp: colour 0 of this BMP is white, so the display shows it inverted/);
       await closePage(opened);
@@ -295,7 +320,7 @@ for (const engine of engines) {
       }
       await chooseFiles(page, [fixture('cut-2110.bmp')]);
       assert.equal(await text(page, '#errors'), '');
-      assert.deepEqual(await get(page, 'Download .lcd', 'cut_2110.lcd'), commandOutput('pixfold', fixture('cut-2110.bmp'), 'cut-2110.lcd'));
+      assert.deepEqual(await get(page, 'Download .lcd', 'cut-2110.lcd'), commandOutput('pixfold', fixture('cut-2110.bmp'), 'cut-2110.lcd'));
       await closePage(opened);
     });
 
@@ -396,19 +421,45 @@ for (const engine of engines) {
       await closePage(opened);
     });
 
+    test('the C header has the names pixprep and pixfold_add_frames give, or the core\'s refusal', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      let rows = 0;
+      for (const row of namesCases) {
+        if (new Set(row.names).size !== row.names.length) continue;  // one picture twice: the page opens it once
+        ++rows;
+        await chooseFiles(page, row.paths);
+        assert.deepEqual(await stripNames(page), row.names, `${row.line}: the page orders the pictures otherwise`);
+        await setText(page, 'C name', row.array);
+        if (row.constants !== null) {
+          const header = (await get(page, 'Download C', `${row.array}.h`)).toString();
+          const prefix = row.array.toUpperCase();
+          const defines = [...header.matchAll(/#define ([A-Z0-9_]+) ([0-9]+)\n/g)];
+          const constants = defines.filter(([, name]) => name !== `${prefix}_COUNT`).map(([, name, index]) => `${name}=${index}`);
+          assert.equal(constants.join(' '), row.constants, row.line);
+          assert.match(header, new RegExp(`#define ${prefix}_COUNT ${row.names.length}\n`), row.line);
+          assert.equal(await text(page, '#errors'), '', row.line);
+        } else {
+          await (await button(page, 'Download C')).click();
+          await page.waitForFunction(() => document.getElementById('errors').textContent !== '');
+          assert.equal(await page.$eval('#errors', (e) => e.innerText.trim()), row.refusal, row.line);
+          await (await button(page, 'Copy C')).click();
+          assert.equal(await page.$eval('#errors', (e) => e.innerText.trim()), row.refusal, row.line);
+        }
+      }
+      assert.ok(rows > 0, 'no row of the table of names');
+      await closePage(opened);
+    });
+
     test('several pictures make one animation, in order in the strip, the .lcd and the C header', async () => {
       const opened = await openPage(browser, downloads);
       const { page } = opened;
       await chooseFiles(page, sequence.map(({ name }) => fixture(name)).reverse());
       assert.deepEqual(await stripNames(page), ['frame-1.png', 'frame-9.png', 'frame-10.png']);
       const want = Buffer.concat(sequence.map(({ picture }) => nativeFrame(picture, {})));
-      assert.deepEqual(await get(page, 'Download .lcd', 'frame_1.lcd'), want);
+      assert.deepEqual(await get(page, 'Download .lcd', 'frame-1.lcd'), want);
 
-      await (await control(page, 'C name')).focus();
-      await page.keyboard.down('Control');
-      await page.keyboard.press('a');
-      await page.keyboard.up('Control');
-      await page.keyboard.type('screens');
+      await setText(page, 'C name', 'screens');
       const header = (await get(page, 'Download C', 'screens.h')).toString();
       assert.match(header, /#define SCREENS_FRAME_1 0\n#define SCREENS_FRAME_9 1\n#define SCREENS_FRAME_10 2\n#define SCREENS_COUNT 3\n/);
       assert.match(header, /static const unsigned char screens\[SCREENS_COUNT\]\[2048\] = \{/);

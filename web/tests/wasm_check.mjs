@@ -1,7 +1,7 @@
 // The WebAssembly module, loaded by Node as it is, gives the native library's
 // frames: picture preparation on seeded random pictures of many shapes with
 // every setting, PNG decoding, and both conversions on random frames and
-// bitmaps.
+// bitmaps; and pixprep's C header, by the same generator.
 //
 //   node wasm_check.mjs    (PIXFOLD_BUILD names the build folder, default build)
 import assert from 'node:assert/strict';
@@ -61,7 +61,8 @@ function randomPicture(random, width, height) {
 test('the module imports nothing and exports its functions and memory', () => {
   assert.deepEqual(WebAssembly.Module.imports(module), []);
   const names = WebAssembly.Module.exports(module).map((e) => e.name).sort();
-  assert.deepEqual(names, ['bitmap_buffer', 'bitmap_of_frame', 'decode_png', 'display_height', 'display_width',
+  assert.deepEqual(names, ['bitmap_buffer', 'bitmap_of_frame', 'c_header', 'c_header_size', 'c_header_text',
+    'c_input_buffer', 'decode_png', 'display_height', 'display_width',
     'frame_buffer', 'frame_of_bitmap', 'frame_size', 'grey_levels', 'light', 'max_picture_pixels', 'max_picture_side',
     'max_png_file_size', 'memory', 'picture_buffer', 'pixel_data_offset', 'png_animated', 'png_detail',
     'png_file_buffer', 'png_height', 'png_pixels', 'png_status_text', 'png_width', 'resample', 'setting_count',
@@ -178,4 +179,36 @@ test('both conversions give the commands\' bytes on random frames', () => {
     run('pixfold', [join(folder, 'source.bmp'), join(folder, 'source.lcd')]);
     assert.deepEqual(Buffer.from(memory().slice(frameAt, frameAt + FRAME_SIZE)), readFileSync(join(folder, 'source.lcd')));
   }
+});
+
+// The module's C header of parts, as the page passes them: the frames, then
+// the name and each picture and stem, NUL-ended.
+function wasmHeader(name, pictures, frames) {
+  const text = Buffer.concat([name, ...pictures.flat()].map((part) => Buffer.from(`${part}\0`)));
+  const at = core.c_input_buffer(FRAME_SIZE * frames.length + text.length);
+  assert.notEqual(at, 0, 'the module found no room for the input');
+  frames.forEach((frame, i) => memory().set(frame, at + FRAME_SIZE * i));
+  memory().set(text, at + FRAME_SIZE * frames.length);
+  const status = core.c_header(frames.length, text.length, 0);
+  const start = core.c_header_text();
+  return { status, text: Buffer.from(memory().slice(start, start + core.c_header_size())).toString() };
+}
+
+test('the module\'s C header is pixprep\'s for the same frame, and a refusal in the same words', () => {
+  const folder = scratchFolder();
+  const picture = join(folder, 'Main-Menu.png');
+  writeFileSync(picture, pngFile(randomPicture(seeded(5), 70, 30)));
+  run('pixprep', [picture, join(folder, 'screens.h')]);
+  run('pixprep', [picture, join(folder, 'screens.lcd')]);
+  const header = wasmHeader('screens', [['Main-Menu.png', 'Main-Menu']], [readFileSync(join(folder, 'screens.lcd'))]);
+  assert.equal(header.status, 0);
+  assert.equal(header.text.replaceAll("pixfold's page", 'pixprep'), readFileSync(join(folder, 'screens.h'), 'utf8'));
+
+  const frame = new Uint8Array(FRAME_SIZE);
+  assert.deepEqual(wasmHeader('int', [['a.png', 'a']], [frame]),
+    { status: 2, text: '"int" is a C or C++ keyword or names main(); choose another name for the array' });
+  assert.deepEqual(wasmHeader('s', [['Logo.png', 'Logo'], ['logo.png', 'logo']], [frame, frame]), { status: 5,
+    text: 'rename a picture; two names would be one:\n  logo.png would define S_LOGO, which is already the index of Logo.png' });
+  // Parts that are not as many as the frames say are no input.
+  assert.equal(wasmHeader('s', [['a.png', 'a']], [frame, frame]).status, 255);
 });

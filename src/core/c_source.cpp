@@ -1,0 +1,263 @@
+#include "pixfold/c_source.hpp"
+
+#include <array>
+#include <cstddef>
+
+#include "pixfold/layout.hpp"
+
+namespace pixfold {
+
+namespace {
+
+// Digits of a number, as no C library call is there to write them (the page
+// has none).
+std::string decimal(std::uint64_t value)
+{
+    std::array<char, 20> digits{};
+    auto* start = digits.end();
+    do {
+        *--start = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return {start, digits.end()};
+}
+
+std::string made_by(const FrameNames& names, std::string_view maker)
+{
+    std::string text = "/* Made by ";
+    text += maker;
+    text += " from " + decimal(names.frames) + (names.frames == 1 ? " picture" : " pictures");
+    text += "; do not edit. */\n";
+    return text;
+}
+
+// The guard, the refusal of names defined already, the index constants and
+// the count: what every header begins with.
+std::string header_names(const FrameNames& names, std::string_view maker)
+{
+    std::string text = made_by(names, maker);
+    text += "#ifndef " + names.guard + "\n#define " + names.guard + "\n\n";
+    text += "/* Each name once in a program: one that another header defines already stops\n"
+            "   the compiler here, where both headers meet. */\n";
+    const auto refuse_defined = [&](const std::string& name) {
+        text += "#if defined(" + name + ")\n#error \"";
+        text += maker;
+        text += " defines " + name + ", which another header defines already: rename a picture or the array\"\n";
+        text += "#endif\n";
+    };
+    refuse_defined(names.array);
+    refuse_defined(names.count);
+    for (const FrameConstant& constant : names.constants) {
+        refuse_defined(constant.name);
+    }
+    text += "#define " + names.array + " " + names.array + "\n\n";
+    for (const FrameConstant& constant : names.constants) {
+        text += "#define " + constant.name + " " + decimal(constant.index) + "\n";
+    }
+    text += "#define " + names.count + " " + decimal(names.frames) + "\n";
+    return text;
+}
+
+// The frames as string literals, 32 bytes a line. Every byte is a
+// three-digit octal escape, which no following character can extend.
+void append_literals(std::span<const unsigned char> frames, std::string& text)
+{
+    constexpr std::size_t BYTES_PER_LINE = 32;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (i % BYTES_PER_LINE == 0) {
+            text += "    \"";
+        }
+        const unsigned value = frames[i];
+        text += '\\';
+        text += static_cast<char>('0' + ((value >> 6) & 7));
+        text += static_cast<char>('0' + ((value >> 3) & 7));
+        text += static_cast<char>('0' + (value & 7));
+        if (i % BYTES_PER_LINE == BYTES_PER_LINE - 1) {
+            text += "\"\n";
+        }
+        if (i % DISPLAY_IMAGE_SIZE == DISPLAY_IMAGE_SIZE - 1) {
+            text += "    ,\n";
+        }
+    }
+}
+
+// The frames as lists of numbers, which C++ takes as well as C (C++ takes no
+// string literal that fills an array without its final NUL).
+void append_numbers(std::span<const unsigned char> frames, std::string& text)
+{
+    constexpr std::size_t BYTES_PER_LINE = 16;
+    constexpr std::string_view HEX = "0123456789abcdef";
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (i % DISPLAY_IMAGE_SIZE == 0) {
+            text += "    {\n";
+        }
+        text += i % BYTES_PER_LINE == 0 ? "        0x" : " 0x";
+        text += HEX[frames[i] >> 4];
+        text += HEX[frames[i] & 15];
+        text += ',';
+        if (i % BYTES_PER_LINE == BYTES_PER_LINE - 1) {
+            text += '\n';
+        }
+        if (i % DISPLAY_IMAGE_SIZE == DISPLAY_IMAGE_SIZE - 1) {
+            text += "    },\n";
+        }
+    }
+}
+
+std::string progmem_choice()
+{
+    return "#if defined(__AVR__) && !defined(PIXFOLD_FRAMES_PROGMEM)\n"
+           "#define PIXFOLD_FRAMES_PROGMEM __attribute__((__progmem__))\n"
+           "#endif\n"
+           "#ifndef PIXFOLD_FRAMES_PROGMEM\n"
+           "#define PIXFOLD_FRAMES_PROGMEM\n"
+           "#endif\n";
+}
+
+// ALIGN and SECTION as each family of compilers spells them, in the macros
+// PIXFOLD_FRAMES_BEFORE and PIXFOLD_FRAMES_AFTER around the declarator.
+std::string placement_macros(std::string_view maker, const FramesPlacement& placement)
+{
+    std::string text;
+    if (placement.align != 0 || !placement.section.empty()) {
+        const std::string align = decimal(placement.align);
+        std::string section = "\"";
+        section += placement.section;
+        section += '"';
+        std::string gnu;
+        std::string msvc;
+        std::string msvc_section;
+        std::string iar;
+        std::string c11;
+        if (placement.align != 0) {
+            gnu = "aligned(" + align + ")";
+            msvc += " __declspec(align(" + align + "))";
+            iar += "#pragma data_alignment = " + align + "\n";
+            c11 = "#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L\n"
+                  "#define PIXFOLD_FRAMES_BEFORE _Alignas(" + align + ")\n";
+        }
+        if (!placement.section.empty()) {
+            gnu += gnu.empty() ? "" : ", ";
+            gnu += "section(" + section + ")";
+            msvc += " __declspec(allocate(" + section + "))";
+            msvc_section = "#pragma section(" + section + ", read)\n";
+            iar += "#pragma location = " + section + "\n";
+            c11.clear();  // C11 names no section
+        }
+        text += "#if defined(__GNUC__) || defined(__clang__) || defined(__ARMCC_VERSION)\n"
+                "#define PIXFOLD_FRAMES_AFTER __attribute__((" + gnu + "))\n"
+                "#elif defined(_MSC_VER)\n" + msvc_section + "#define PIXFOLD_FRAMES_BEFORE" + msvc + "\n"
+                "#elif defined(__IAR_SYSTEMS_ICC__)\n" + iar + c11 + "#else\n#error \"";
+        text += maker;
+        text += ": ALIGN or SECTION is not spelt for this compiler\"\n#endif\n";
+    }
+    if (placement.progmem) {
+        text += "#if defined(__AVR__)\n#define PIXFOLD_FRAMES_PROGMEM __attribute__((__progmem__))\n#endif\n";
+    }
+    text += "#ifndef PIXFOLD_FRAMES_BEFORE\n#define PIXFOLD_FRAMES_BEFORE\n#endif\n"
+            "#ifndef PIXFOLD_FRAMES_AFTER\n#define PIXFOLD_FRAMES_AFTER\n#endif\n"
+            "#ifndef PIXFOLD_FRAMES_PROGMEM\n#define PIXFOLD_FRAMES_PROGMEM\n#endif\n";
+    return text;
+}
+
+// A path as an assembler string inside a C string literal: backslashes and
+// quotes escaped twice, every byte outside printable ASCII a C octal escape,
+// so that the file is plain ASCII whatever the path.
+std::string asm_quoted(std::string_view path)
+{
+    std::string text;
+    for (const char c : path) {
+        const auto value = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            text += R"(\\\\)";
+        } else if (c == '"') {
+            text += R"(\\\")";
+        } else if (value < 32 || value > 126 || c == '?') {  // ? could begin a trigraph
+            text += '\\';
+            text += static_cast<char>('0' + (value >> 6));
+            text += static_cast<char>('0' + ((value >> 3) & 7));
+            text += static_cast<char>('0' + (value & 7));
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+std::string including_header(const FrameNames& names, std::string_view maker)
+{
+    return made_by(names, maker) + "#include \"" + names.array + ".h\"\n\n";
+}
+
+}  // namespace
+
+std::string library_header(const FrameNames& names, std::string_view maker)
+{
+    return header_names(names, maker) +
+           "\n#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n"
+           "/* One 2048-byte LCD frame per picture, in the order they were given. */\n"
+           "extern const unsigned char " + names.array + "[" + names.count + "][2048];\n\n"
+           "#ifdef __cplusplus\n}\n#endif\n\n#endif\n";
+}
+
+std::string library_source(const FrameNames& names, std::string_view maker, const FramesPlacement& placement,
+                           std::span<const unsigned char> frames)
+{
+    std::string text = including_header(names, maker) + placement_macros(maker, placement);
+    text.reserve(text.size() + frames.size() * 4 + frames.size() / 8 + 256);
+    text += "\nPIXFOLD_FRAMES_BEFORE const unsigned char " + names.array + "[" + names.count +
+            "][2048] PIXFOLD_FRAMES_AFTER PIXFOLD_FRAMES_PROGMEM = {\n";
+    append_literals(frames, text);
+    text += "};\n";
+    return text;
+}
+
+std::string incbin_source(const FrameNames& names, std::string_view maker, const FramesPlacement& placement,
+                          std::string_view frames_path)
+{
+    const std::string& name = names.array;
+    const std::string section =
+        placement.section.empty() ? ".rodata." + name : std::string(placement.section);
+    std::string choose_section = "#define PIXFOLD_FRAMES_SECTION \"" + section + "\"\n";
+    if (placement.progmem) {
+        choose_section = "#if defined(__AVR__)\n#define PIXFOLD_FRAMES_SECTION \".progmem.data\"\n#else\n" +
+                         choose_section + "#endif\n";
+    }
+    std::string text = including_header(names, maker);
+    text += "#if !defined(__ELF__)\n"
+            "#error \"these frames are built for ELF targets; configure with -DPIXFOLD_FRAMES_EMBED=C\"\n"
+            "#endif\n" + choose_section + "\n"
+            "/* The frames file, made by pixfold-frames, taken whole by the assembler. */\n"
+            "__asm__(\n"
+            "    \"\\t.pushsection \" PIXFOLD_FRAMES_SECTION \",\\\"a\\\",%progbits\\n\"\n";
+    if (placement.align != 0) {
+        text += "    \"\\t.balign " + decimal(placement.align) + "\\n\"\n";
+    }
+    text += "    \"\\t.globl " + name + "\\n\"\n"
+            "    \"\\t.type " + name + ", %object\\n\"\n"
+            "    \"\\t.size " + name + ", " + decimal(std::uint64_t{names.frames} * DISPLAY_IMAGE_SIZE) + "\\n\"\n"
+            "    \"" + name + ":\\n\"\n"
+            "    \"\\t.incbin \\\"" + asm_quoted(frames_path) + "\\\"\\n\"\n"
+            "    \"\\t.popsection\\n\");\n";
+    return text;
+}
+
+std::string standalone_header(const FrameNames& names, std::string_view maker, bool progmem,
+                              std::span<const unsigned char> frames)
+{
+    std::string text = header_names(names, maker);
+    text.reserve(text.size() + frames.size() * 6 + frames.size() / 2 + 1024);
+    if (progmem) {
+        text += "\n/* On AVR the frames stay in flash: read them with pgm_read_byte(&" + names.array +
+                "[i][j]). */\n" + progmem_choice();
+    }
+    text += "\n/* One 2048-byte LCD frame per picture, in order. Defined here, static, so that\n"
+            "   this header alone holds them: include it from one source file. */\n"
+            "static const unsigned char " + names.array + "[" + names.count + "][2048]" +
+            (progmem ? " PIXFOLD_FRAMES_PROGMEM" : "") + " = {\n";
+    append_numbers(frames, text);
+    text += "};\n\n#endif\n";
+    return text;
+}
+
+}  // namespace pixfold
