@@ -41,6 +41,7 @@
 // list and the output may lie in a folder of any language.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -321,7 +322,6 @@ bool write_frames(const NativeChar* path, std::string_view bytes, const std::vec
     report(utf8_from_path(path), "cannot write the frames");
     return false;
 }
-
 
 // A whole number from 1 to 2^20 that is a power of two, or 0.
 std::uint32_t alignment_of(const std::string& text)
