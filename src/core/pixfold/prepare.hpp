@@ -118,7 +118,9 @@ enum class PrepareStatus : std::uint8_t {
 // the picture pixels the fit uses, each read once.
 // A side of 0 or no pixels gives empty_picture, a picture beyond the limits
 // picture_too_large, without reading any pixel; `grey` is left as it was
-// unless the status is ok.
+// unless the status is ok. A decoder that makes the rows one at a time gives
+// them to a RowResampler (pixfold/row_resampler.hpp) instead, for the same
+// levels without the whole picture.
 PrepareStatus resample_picture(const RgbaPicture& picture, Fit fit, GreyPicture& grey);
 
 // Second stage: rotation (the picture as a display mounted upside down shows
