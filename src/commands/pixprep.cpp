@@ -1,6 +1,7 @@
-// pixprep [options] picture.png output.bmp|output.lcd
+// pixprep [options] picture output.bmp|output.lcd
 //
-// Turns a PNG picture of any size into the frame of a 256 x 64 page-addressed
+// Turns a PNG, JPEG, GIF, WebP or BMP picture of any size (every frame of an
+// animated GIF) into the frame of a 256 x 64 page-addressed
 // monochrome LCD, or into the 1-bit BMP that pixfold reads, with the library's
 // picture preparation and its settings. The output is opened only after the
 // picture has been read and prepared, so a picture that cannot be read leaves
@@ -23,8 +24,8 @@
 #include "pixfold/lit_picture.hpp"
 #include "pixfold/prepare.hpp"
 #include "platform.hpp"
-#include "png_reading.hpp"
-#include "png_picture.hpp"
+#include "picture_reading.hpp"
+#include "prepared_frames.hpp"
 
 namespace pixfold {
 namespace {
@@ -35,15 +36,16 @@ enum Status : int {
     cannot_read = 1,   // the picture's file cannot be opened or read, its pixels do not fit in memory, or
                        // the standard streams cannot be made safe
     usage = 2,         // the command line is wrong
-    not_taken = 3,     // the file is not a PNG picture within the limits
+    not_taken = 3,     // the file is not a picture pixprep reads, within the limits
     cannot_write = 4,  // the output cannot be written
 };
 
 constexpr const char* HELP = "\
-Usage: pixprep [OPTION]... PICTURE.png OUTPUT\n\
-Prepare a PNG picture of any size for a 256 x 64 monochrome LCD: write its\n\
-2048-byte frame (OUTPUT ending in .lcd) or the 1-bit BMP that pixfold reads\n\
-(OUTPUT ending in .bmp).\n\
+Usage: pixprep [OPTION]... PICTURE OUTPUT\n\
+Prepare a PNG, JPEG, GIF, WebP or BMP picture of any size for a 256 x 64\n\
+monochrome LCD: write its 2048-byte frame (OUTPUT ending in .lcd; one frame\n\
+after another for an animated GIF) or the 1-bit BMP that pixfold reads\n\
+(OUTPUT ending in .bmp). A PICTURE or OUTPUT of - is standard input or output.\n\
 \n\
   -t, --threshold=N     lit where the grey is below N, 0 to 255 (default 128)\n\
   -d, --dither=METHOD   none (default), floyd-steinberg, atkinson or bayer\n\
@@ -56,7 +58,7 @@ Prepare a PNG picture of any size for a 256 x 64 monochrome LCD: write its\n\
       --version         show the version and exit\n\
 \n\
 Exit status: 0 written, 1 the picture cannot be read, 2 wrong usage,\n\
-3 not a PNG picture pixprep takes, 4 the output cannot be written.\n\
+3 not a picture pixprep takes, 4 the output cannot be written.\n\
 See pixprep(1) for the limits and the details.\n";
 
 void put(const char* text) { (void)std::fputs(text, stderr); }
@@ -80,67 +82,86 @@ void complain(const NativeChar* path, const char* cause, const char* detail = ""
     put("\n");
 }
 
-// The whole file, or a complaint and the status to end with.
-struct PictureFile {
-    PngFile file;
-    Status status = written;
-};
+bool is_standard_stream(const NativeChar* path) { return path[0] == '-' && path[1] == '\0'; }
 
-PictureFile read_picture_file(const NativeChar* path)
+// Reads the picture (standard input for `-`) into `frames`, or complains and
+// gives the status to end with.
+Status read_frames(const NativeChar* path, PreparedFrames& frames)
 {
-    PictureFile picture;
-    std::FILE* input = open_for_reading(path);
+    const bool standard_input = is_standard_stream(path);
+    std::FILE* input = standard_input ? stdin : open_for_reading(path);
     if (input == nullptr) {
         complain(path, "cannot open: ", std::strerror(errno));
-        picture.status = cannot_read;
-        return picture;
+        return cannot_read;
     }
-    picture.file = read_png_file(input, regular_file_size(input));
+    // The text the manual page lists, which states the limit.
+    static_assert(MAX_PICTURE_FILE_SIZE == std::uint64_t{1} << 30);
+    if (const auto size = regular_file_size(input); size.has_value() && *size > MAX_PICTURE_FILE_SIZE) {
+        complain(path, "file too large: a picture file pixprep reads holds at most 1 GiB");
+        if (!standard_input) {
+            (void)std::fclose(input);
+        }
+        return not_taken;
+    }
+    PictureInput picture_input(input);
+    const PictureResult result = read_picture(picture_input, frames);
     const int cause = errno;
-    (void)std::fclose(input);
-    switch (picture.file.status) {
-    case PngFileStatus::read: break;
-    case PngFileStatus::cannot_read:
-        complain(path, "cannot read: ", std::strerror(cause));
-        picture.status = cannot_read;
-        break;
-    case PngFileStatus::too_large:
-        // The text the manual page lists, which states the limit.
-        static_assert(MAX_PNG_FILE_SIZE == std::uint64_t{1} << 30);
-        complain(path, "file too large: a PNG file pixprep reads holds at most 1 GiB");
-        picture.status = not_taken;
-        break;
-    case PngFileStatus::out_of_memory:
-        complain(path, "not enough memory to read the file");
-        picture.status = cannot_read;
-        break;
+    if (!standard_input) {
+        (void)std::fclose(input);
     }
-    return picture;
-}
-
-// The picture's pixels, or a complaint and the status to end with.
-Status decode(const NativeChar* path, const PngFile& file, DecodedPng& png)
-{
-    png = decode_png(content_of(file));
-    switch (png.status) {
-    case PngStatus::ok: return written;
-    case PngStatus::not_png: complain(path, "not a PNG file"); return not_taken;
-    case PngStatus::truncated: complain(path, "truncated PNG file"); return not_taken;
-    case PngStatus::damaged: complain(path, "damaged PNG file: ", png.detail.data()); return not_taken;
-    case PngStatus::too_large:
+    const char* const format = format_name(result.format);
+    switch (result.status) {
+    case PictureStatus::ok: return written;
+    case PictureStatus::unknown_format: complain(path, "not a PNG, JPEG, GIF, WebP or BMP file"); return not_taken;
+    case PictureStatus::not_built:
+        put("pixprep: ");
+        put_native(path, stderr);
+        put(": a ");
+        put(format);
+        put(" file, and this pixprep was built without a library for them\n");
+        return not_taken;
+    case PictureStatus::truncated:
+        put("pixprep: ");
+        put_native(path, stderr);
+        put(": truncated ");
+        put(format);
+        put(" file\n");
+        return not_taken;
+    case PictureStatus::damaged:
+        put("pixprep: ");
+        put_native(path, stderr);
+        put(": damaged ");
+        put(format);
+        put(" file: ");
+        put(result.detail.data());
+        put("\n");
+        return not_taken;
+    case PictureStatus::too_large:
         put("pixprep: ");
         put_native(path, stderr);
         put(": picture too large: ");
-        put(png.width);
+        put(result.width);
         put(" x ");
-        put(png.height);
+        put(result.height);
         put(" pixels, where pixprep takes at most ");
         put(pixfold::MAX_PICTURE_SIDE);
         put(" a side and ");
         put(pixfold::MAX_PICTURE_PIXELS);
         put(" in all\n");
         return not_taken;
-    case PngStatus::out_of_memory: complain(path, "not enough memory for its pixels"); return cannot_read;
+    case PictureStatus::file_too_large:
+        complain(path, "file too large: a picture file pixprep reads holds at most 1 GiB");
+        return not_taken;
+    case PictureStatus::out_of_memory: complain(path, "not enough memory for its pixels"); return cannot_read;
+    case PictureStatus::cannot_read: complain(path, "cannot read: ", std::strerror(cause)); return cannot_read;
+    case PictureStatus::refused:
+        if (frames.out_of_memory()) {
+            complain(path, "not enough memory for its frames");
+            return cannot_read;
+        }
+        static_assert(MAX_FRAMES == 4096);
+        complain(path, "more than 4096 frames, the most pixprep writes");
+        return not_taken;
     }
     return not_taken;
 }
@@ -150,6 +171,13 @@ Status decode(const NativeChar* path, const PngFile& file, DecodedPng& png)
 // leaves it as it was.
 Status write_output(const NativeChar* path, const unsigned char* bytes, std::size_t size)
 {
+    if (is_standard_stream(path)) {
+        if (std::fwrite(bytes, 1, size, stdout) == size && std::fflush(stdout) == 0) {
+            return written;
+        }
+        complain(path, "cannot write: ", std::strerror(errno));
+        return cannot_write;
+    }
     const FileStatus status = write_file(path, {bytes, size});
     const int cause = errno;
     if (status == FileStatus::done) {
@@ -192,28 +220,23 @@ int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
     case Request::prepare: break;
     }
 
-    DecodedPng png;
-    {
-        const PictureFile picture = read_picture_file(line.picture);
-        if (picture.status != written) {
-            return picture.status;
-        }
-        if (const Status status = decode(line.picture, picture.file, png); status != written) {
-            return status;
-        }
+    PreparedFrames frames(line.preparation);
+    if (const Status status = read_frames(line.picture, frames); status != written) {
+        return status;
     }
-    pixfold::LitPicture lit;
-    // Cannot fail: the decoder took only pictures within the preparation's limits.
-    if (pixfold::prepare_picture(rgba_picture(png), line.preparation, lit) != pixfold::PrepareStatus::ok) {
-        complain(line.picture, "the picture cannot be prepared");
+    if (line.output_kind == OutputKind::frame) {
+        return write_output(line.output, frames.frames().data(), frames.frames().size());
+    }
+    if (frames.count() != 1) {
+        put("pixprep: ");
+        put_native(line.picture, stderr);
+        put(": ");
+        put(frames.count());
+        put(" frames, where a BMP holds one: write an .lcd file\n");
         return not_taken;
     }
-    png.pixels = Bytes();
-
-    const pixfold::DisplayImage frame = pixfold::frame_of(lit);
-    if (line.output_kind == OutputKind::frame) {
-        return write_output(line.output, frame.data(), frame.size());
-    }
+    pixfold::DisplayImage frame{};
+    std::memcpy(frame.data(), frames.frames().data(), frame.size());
     pixfold::SourceBlock bitmap{};
     pixfold::convert_to_bitmap(frame, bitmap);
     return write_output(line.output, bitmap.data(), bitmap.size());

@@ -197,8 +197,8 @@ const RunCase RUN_CASES[] = {
 
     {"MissingPicture", {"$/absent.png", "$/old.lcd"}, "",
      "pixprep: $/absent.png: cannot open: " + cause(ENOENT) + "\n", 1},
-    {"NotAPng", {"$/text.png", "$/old.lcd"}, "", "pixprep: $/text.png: not a PNG file\n", 3},
-    {"EmptyFile", {"$/empty.png", "$/new.lcd"}, "", "pixprep: $/empty.png: not a PNG file\n", 3},
+    {"NotAPng", {"$/text.png", "$/old.lcd"}, "", "pixprep: $/text.png: not a PNG, JPEG, GIF, WebP or BMP file\n", 3},
+    {"EmptyFile", {"$/empty.png", "$/new.lcd"}, "", "pixprep: $/empty.png: not a PNG, JPEG, GIF, WebP or BMP file\n", 3},
     {"TruncatedPng", {"$/cut.png", "$/old.lcd"}, "", "pixprep: $/cut.png: truncated PNG file\n", 3},
     {"DamagedPng", {"$/bad_crc.png", "$/old.lcd"}, "", "pixprep: $/bad_crc.png: damaged PNG file: IHDR: CRC error\n", 3},
     {"HugePicture", {"$/huge.png", "$/old.lcd"}, "",
@@ -221,7 +221,7 @@ TEST(Pixprep, AnswersHelpAndVersionOnStandardOutput)
 {
     for (const char* help : {"--help", "-h"}) {
         const CommandResult result = pixprep({help, "ignored.png"});
-        EXPECT_EQ(result.standard_output.rfind("Usage: pixprep [OPTION]... PICTURE.png OUTPUT\n", 0), 0u);
+        EXPECT_EQ(result.standard_output.rfind("Usage: pixprep [OPTION]... PICTURE OUTPUT\n", 0), 0u);
         EXPECT_NE(result.standard_output.find("\n  -t, --threshold=N "), std::string::npos);
         EXPECT_EQ(result.standard_error, "");
         EXPECT_EQ(result.exit_status, 0);
@@ -256,7 +256,7 @@ TEST(Pixprep, RefusesAFileOverTheSizeLimit)
     write_whole_file(picture, "");
     std::filesystem::resize_file(utf8_path(picture), MAX_PNG_FILE_SIZE + 1);
     const CommandResult result = pixprep({picture, folder.path("new.lcd")});
-    EXPECT_EQ(result.standard_error, "pixprep: " + picture + ": file too large: a PNG file pixprep reads holds at most 1 GiB\n");
+    EXPECT_EQ(result.standard_error, "pixprep: " + picture + ": file too large: a picture file pixprep reads holds at most 1 GiB\n");
     EXPECT_EQ(result.exit_status, 3);
     EXPECT_FALSE(std::filesystem::exists(utf8_path(folder.path("new.lcd"))));
 }

@@ -256,7 +256,7 @@ TEST(PngMemory, ALargerFileIsRefusedBeforeItIsRead)
     std::filesystem::resize_file(utf8_path(picture), 2'000'000'000);
     for (const Program& program : PROGRAMS) {
         expect_run(program, folder, picture, "a 2 GB file", FIXED_BYTES,
-                   std::string("file too large: a PNG file ") + program.name + " reads holds at most 1 GiB");
+                   std::string("file too large: a picture file ") + program.name + " reads holds at most 1 GiB");
     }
 }
 
