@@ -2,7 +2,8 @@
 // headers of 40 to 124 bytes and the OS/2 one of 12; 1, 4 and 8 bits a pixel
 // through the palette (an index past its entries is black), 16 and 32 bits
 // through bit fields (5-5-5 and 8-8-8 where the file gives none, alpha only
-// where a field for it is given), 24 bits; rows bottom-up or, with a
+// where a field for it is given; a field's bits run from its lowest set bit
+// while they are set), 24 bits; rows bottom-up or, with a
 // negative height, top-down. Compressed files (RLE, embedded JPEG or PNG)
 // are refused. The file is read whole, so rows go to the sink top first
 // whatever order they are stored in.
@@ -26,11 +27,13 @@ std::uint32_t little_endian(const std::uint8_t* bytes, std::size_t size)
     return value;
 }
 
-// One channel of a pixel through its bit field, scaled to 0..255.
+// One channel of a pixel through its bit field, widened to 8 bits as
+// browsers widen it: a field of 8 bits or more gives its top 8, a narrower
+// one its bits repeated (5 bits abcde give abcdeabc).
 struct Field {
     std::uint32_t mask = 0;
     std::uint32_t shift = 0;
-    std::uint32_t largest = 0;
+    std::uint32_t bits = 0;
 
     explicit Field(std::uint32_t field_mask) : mask(field_mask)
     {
@@ -38,7 +41,9 @@ struct Field {
             while ((mask >> shift & 1U) == 0) {
                 ++shift;
             }
-            largest = mask >> shift;
+            while (shift + bits < 32 && (mask >> (shift + bits) & 1U) != 0) {
+                ++bits;
+            }
         }
     }
     [[nodiscard]] std::uint8_t of(std::uint32_t pixel, std::uint8_t absent) const
@@ -46,8 +51,15 @@ struct Field {
         if (mask == 0) {
             return absent;
         }
-        const std::uint64_t value = (pixel & mask) >> shift;
-        return static_cast<std::uint8_t>((value * 255 + largest / 2) / largest);
+        const auto value = static_cast<std::uint32_t>((pixel >> shift) & ((std::uint64_t{1} << bits) - 1));
+        if (bits >= 8) {
+            return static_cast<std::uint8_t>(value >> (bits - 8));
+        }
+        std::uint32_t wide = value << (8 - bits);
+        for (std::uint32_t filled = bits; filled < 8; filled += bits) {
+            wide |= value << (8 - bits) >> filled;
+        }
+        return static_cast<std::uint8_t>(wide);
     }
 };
 
