@@ -136,19 +136,19 @@ void RowResampler::shrink_row(const std::uint8_t* row, RowSums& sums) const
     const std::uint32_t m = placement_.x.frame.count;
     std::uint64_t* out = sums.data() + placement_.x.frame.first;
     std::uint64_t sum = 0;
-    std::uint32_t boundary = n;  // end of the current frame pixel
-    std::uint32_t start = 0;     // start of the current picture pixel
+    std::uint32_t boundary = n;    // end of the current frame pixel
+    std::uint32_t beginning = 0;   // start of the current picture pixel
     for (std::uint32_t p = 0; p < n; ++p, row += 4) {
         const std::uint64_t value = paper_luma(row);
-        const std::uint32_t end = start + m;
+        const std::uint32_t end = beginning + m;
         if (end < boundary) {
             sum += m * value;
         } else {
-            *out++ = sum + (boundary - start) * value;
+            *out++ = sum + (boundary - beginning) * value;
             sum = (end - boundary) * value;
             boundary += n;
         }
-        start = end;
+        beginning = end;
     }
 }
 
@@ -228,7 +228,7 @@ void RowResampler::take_enlarging(std::uint32_t r)
             add(total, 2 * m - tap.next_weight, previous);
             add(total, tap.next_weight, current);
         } else {
-            add(total, 2 * m, current);
+            add(total, 2 * std::uint64_t{m}, current);
         }
         write_row(frame_row_, total);
     }

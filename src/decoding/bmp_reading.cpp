@@ -7,7 +7,13 @@
 // negative height, top-down. Compressed files (RLE, embedded JPEG or PNG)
 // are refused. The file is read whole, so rows go to the sink top first
 // whatever order they are stored in.
+#include <array>
+
 #include "picture_readers.hpp"
+
+// Every index below is within the file, the row or the four channels, as the
+// layout's checks and the loops' bounds show.
+// NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index)
 
 namespace pixfold {
 
@@ -30,37 +36,40 @@ std::uint32_t little_endian(const std::uint8_t* bytes, std::size_t size)
 // One channel of a pixel through its bit field, widened to 8 bits as
 // browsers widen it: a field of 8 bits or more gives its top 8, a narrower
 // one its bits repeated (5 bits abcde give abcdeabc).
-struct Field {
-    std::uint32_t mask = 0;
-    std::uint32_t shift = 0;
-    std::uint32_t bits = 0;
-
-    explicit Field(std::uint32_t field_mask) : mask(field_mask)
+class Field {
+public:
+    explicit Field(std::uint32_t mask)
     {
         if (mask != 0) {
-            while ((mask >> shift & 1U) == 0) {
-                ++shift;
+            while ((mask >> shift_ & 1U) == 0) {
+                ++shift_;
             }
-            while (shift + bits < 32 && (mask >> (shift + bits) & 1U) != 0) {
-                ++bits;
+            while (shift_ + bits_ < 32 && (mask >> (shift_ + bits_) & 1U) != 0) {
+                ++bits_;
             }
         }
     }
+
+    // The channel of `pixel`, or `absent` where the field is empty.
     [[nodiscard]] std::uint8_t of(std::uint32_t pixel, std::uint8_t absent) const
     {
-        if (mask == 0) {
+        if (bits_ == 0) {
             return absent;
         }
-        const auto value = static_cast<std::uint32_t>((pixel >> shift) & ((std::uint64_t{1} << bits) - 1));
-        if (bits >= 8) {
-            return static_cast<std::uint8_t>(value >> (bits - 8));
+        const auto value = static_cast<std::uint32_t>((pixel >> shift_) & ((std::uint64_t{1} << bits_) - 1));
+        if (bits_ >= 8) {
+            return static_cast<std::uint8_t>(value >> (bits_ - 8));
         }
-        std::uint32_t wide = value << (8 - bits);
-        for (std::uint32_t filled = bits; filled < 8; filled += bits) {
-            wide |= value << (8 - bits) >> filled;
+        std::uint32_t wide = value << (8 - bits_);
+        for (std::uint32_t filled = bits_; filled < 8; filled += bits_) {
+            wide |= value << (8 - bits_) >> filled;
         }
         return static_cast<std::uint8_t>(wide);
     }
+
+private:
+    std::uint32_t shift_ = 0;
+    std::uint32_t bits_ = 0;
 };
 
 struct Layout {
@@ -72,11 +81,19 @@ struct Layout {
     std::size_t palette_entry = 4;
     std::size_t palette_count = 0;
     std::size_t pixels_at = 0;
-    std::uint32_t masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha
+    std::array<std::uint32_t, 4> masks{};  // red, green, blue, alpha
 };
 
-// Reads the headers, or sets the result and returns false.
-bool read_layout(std::span<const std::uint8_t> file, Layout& layout, PictureResult& result)
+// What the info header says besides the layout.
+struct Info {
+    std::size_t header_size = 0;
+    std::uint32_t compression = COMPRESSION_NONE;
+    std::size_t colours_used = 0;
+};
+
+// Reads the size and depth from the headers, or sets the result and
+// returns false.
+bool read_info(std::span<const std::uint8_t> file, Layout& layout, Info& info, PictureResult& result)
 {
     if (file.size() < FILE_HEADER_SIZE + 4) {
         result.status = PictureStatus::truncated;
@@ -84,20 +101,18 @@ bool read_layout(std::span<const std::uint8_t> file, Layout& layout, PictureResu
     }
     const std::uint8_t* const data = file.data();
     layout.pixels_at = little_endian(data + 10, 4);
-    const std::size_t header_size = little_endian(data + FILE_HEADER_SIZE, 4);
-    if (header_size != 12 && (header_size < 40 || header_size > 124)) {
+    info.header_size = little_endian(data + FILE_HEADER_SIZE, 4);
+    if (info.header_size != 12 && (info.header_size < 40 || info.header_size > 124)) {
         set_damaged(result, "unknown header size");
         return false;
     }
-    if (file.size() < FILE_HEADER_SIZE + header_size) {
+    if (file.size() < FILE_HEADER_SIZE + info.header_size) {
         result.status = PictureStatus::truncated;
         return false;
     }
     const std::uint8_t* const header = data + FILE_HEADER_SIZE;
-    std::uint32_t compression = COMPRESSION_NONE;
-    std::size_t colours_used = 0;
     std::int64_t height = 0;
-    if (header_size == 12) {
+    if (info.header_size == 12) {
         layout.width = little_endian(header + 4, 2);
         height = little_endian(header + 6, 2);
         layout.depth = little_endian(header + 10, 2);
@@ -111,62 +126,81 @@ bool read_layout(std::span<const std::uint8_t> file, Layout& layout, PictureResu
         }
         layout.width = static_cast<std::uint32_t>(width);
         layout.depth = little_endian(header + 14, 2);
-        compression = little_endian(header + 16, 4);
-        colours_used = little_endian(header + 32, 4);
+        info.compression = little_endian(header + 16, 4);
+        info.colours_used = little_endian(header + 32, 4);
     }
     layout.top_down = height < 0;
     layout.height = static_cast<std::uint32_t>(height < 0 ? -height : height);
     result.width = layout.width;
     result.height = layout.height;
+    return true;
+}
 
-    std::size_t after_header = FILE_HEADER_SIZE + header_size;
-    if (compression == COMPRESSION_BIT_FIELDS || compression == COMPRESSION_ALPHA_BIT_FIELDS) {
-        const std::size_t fields = compression == COMPRESSION_ALPHA_BIT_FIELDS ? 4 : 3;
+// Reads the bit fields, or sets those the depth implies; false with the
+// result set where the compression is not one read here. `after_header` moves
+// past fields that follow a 40-byte header.
+bool read_masks(std::span<const std::uint8_t> file, const Info& info, Layout& layout, std::size_t& after_header,
+                PictureResult& result)
+{
+    if (info.compression == COMPRESSION_BIT_FIELDS || info.compression == COMPRESSION_ALPHA_BIT_FIELDS) {
+        const std::size_t fields = info.compression == COMPRESSION_ALPHA_BIT_FIELDS ? 4 : 3;
         // In a 40-byte header the fields follow it; larger headers hold them.
-        const std::size_t fields_at = header_size == 40 ? after_header : FILE_HEADER_SIZE + 40;
-        const std::size_t given = header_size >= 56 ? 4 : fields;
+        const std::size_t fields_at = info.header_size == 40 ? after_header : FILE_HEADER_SIZE + 40;
+        const std::size_t given = info.header_size >= 56 ? 4 : fields;
         if (file.size() < fields_at + 4 * given) {
             result.status = PictureStatus::truncated;
             return false;
         }
         for (std::size_t i = 0; i < given; ++i) {
-            layout.masks[i] = little_endian(data + fields_at + 4 * i, 4);
+            layout.masks[i] = little_endian(file.data() + fields_at + 4 * i, 4);
         }
-        if (header_size == 40) {
+        if (info.header_size == 40) {
             after_header += 4 * fields;
         }
         if (layout.depth != 16 && layout.depth != 32) {
             set_damaged(result, "bit fields need 16 or 32 bits a pixel");
             return false;
         }
-    } else if (compression != COMPRESSION_NONE) {
+    } else if (info.compression != COMPRESSION_NONE) {
         set_damaged(result, "compressed BMP files are not read");
         return false;
     } else if (layout.depth == 16) {
-        layout.masks[0] = 0x7C00;
-        layout.masks[1] = 0x03E0;
-        layout.masks[2] = 0x001F;
+        layout.masks = {0x7C00, 0x03E0, 0x001F, 0};
     } else if (layout.depth == 32) {
-        layout.masks[0] = 0xFF0000;
-        layout.masks[1] = 0x00FF00;
-        layout.masks[2] = 0x0000FF;
+        layout.masks = {0xFF0000, 0x00FF00, 0x0000FF, 0};
+    }
+    return true;
+}
+
+// The palette of a depth of 8 bits or less: the entries the header counts, as
+// far as the file has room for them before the pixels; those past them are
+// black.
+void place_palette(const Info& info, std::size_t after_header, Layout& layout)
+{
+    const std::size_t most = std::size_t{1} << layout.depth;
+    layout.palette_count = info.colours_used == 0 || info.colours_used > most ? most : info.colours_used;
+    layout.palette_at = after_header;
+    if (after_header + layout.palette_entry * layout.palette_count > layout.pixels_at) {
+        layout.palette_count =
+            layout.pixels_at > after_header ? (layout.pixels_at - after_header) / layout.palette_entry : 0;
+    }
+}
+
+// Reads the headers, or sets the result and returns false.
+bool read_layout(std::span<const std::uint8_t> file, Layout& layout, PictureResult& result)
+{
+    Info info;
+    if (!read_info(file, layout, info, result)) {
+        return false;
+    }
+    std::size_t after_header = FILE_HEADER_SIZE + info.header_size;
+    if (!read_masks(file, info, layout, after_header, result)) {
+        return false;
     }
     switch (layout.depth) {
     case 1:
     case 4:
-    case 8: {
-        const std::size_t most = std::size_t{1} << layout.depth;
-        layout.palette_count = colours_used == 0 || colours_used > most ? most : colours_used;
-        layout.palette_at = after_header;
-        const std::size_t palette_end = after_header + layout.palette_entry * layout.palette_count;
-        // Entries the file has no room for are black, as past the palette.
-        if (palette_end > layout.pixels_at) {
-            layout.palette_count = layout.pixels_at > after_header
-                                       ? (layout.pixels_at - after_header) / layout.palette_entry
-                                       : 0;
-        }
-        break;
-    }
+    case 8: place_palette(info, after_header, layout); break;
     case 16:
     case 24:
     case 32: break;
@@ -191,8 +225,8 @@ bool read_layout(std::span<const std::uint8_t> file, Layout& layout, PictureResu
 void convert_row(const std::uint8_t* stored, const Layout& layout, std::span<const std::uint8_t> file,
                  std::uint8_t* row)
 {
-    const Field fields[4] = {Field(layout.masks[0]), Field(layout.masks[1]), Field(layout.masks[2]),
-                             Field(layout.masks[3])};
+    const std::array<Field, 4> fields = {Field(layout.masks[0]), Field(layout.masks[1]), Field(layout.masks[2]),
+                                         Field(layout.masks[3])};
     for (std::uint32_t x = 0; x < layout.width; ++x, row += 4) {
         switch (layout.depth) {
         case 1:
@@ -212,12 +246,14 @@ void convert_row(const std::uint8_t* stored, const Layout& layout, std::span<con
             row[3] = 255;
             break;
         }
-        case 24:
-            row[0] = stored[3 * std::size_t{x} + 2];
-            row[1] = stored[3 * std::size_t{x} + 1];
-            row[2] = stored[3 * std::size_t{x}];
+        case 24: {
+            const std::uint8_t* const pixel = stored + 3 * static_cast<std::size_t>(x);
+            row[0] = pixel[2];
+            row[1] = pixel[1];
+            row[2] = pixel[0];
             row[3] = 255;
             break;
+        }
         default: {
             const std::size_t size = layout.depth / 8;
             const std::uint32_t pixel = little_endian(stored + size * x, size);
@@ -269,3 +305,5 @@ void read_bmp(PictureInput& input, FrameSink& sink, PictureResult& result)
 }
 
 }  // namespace pixfold
+
+// NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)

@@ -6,11 +6,16 @@
 // canvas restored to what it was before it. The canvas starts transparent.
 // Frame delays are not kept: an .lcd file holds no times. A file that ends
 // after a whole frame, its trailer missing, keeps the frames it has.
+#include <array>
 #include <cstring>
 
 #include <gif_lib.h>
 
 #include "picture_readers.hpp"
+
+// Every index below is within the canvas, a line or a colour map, as the
+// clipping and the loops' bounds show.
+// NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index)
 
 namespace pixfold {
 
@@ -65,8 +70,8 @@ std::uint32_t stored_row(std::uint32_t index, std::uint32_t height, bool interla
     if (!interlaced) {
         return index;
     }
-    constexpr std::uint32_t STARTS[] = {0, 4, 2, 1};
-    constexpr std::uint32_t STEPS[] = {8, 8, 4, 2};
+    constexpr std::array<std::uint32_t, 4> STARTS = {0, 4, 2, 1};
+    constexpr std::array<std::uint32_t, 4> STEPS = {8, 8, 4, 2};
     for (std::size_t pass = 0; pass < 4; ++pass) {
         const std::uint32_t rows = height > STARTS[pass] ? (height - STARTS[pass] + STEPS[pass] - 1) / STEPS[pass] : 0;
         if (index < rows) {
@@ -93,7 +98,8 @@ bool draw_frame(GifFileType* gif, Canvas& canvas, int transparent, PictureResult
         if (y >= area.drawn_height) {
             continue;
         }
-        std::uint8_t* out = canvas.pixels.data() + 4 * (std::size_t{area.top + y} * canvas.width + area.left);
+        const auto at = static_cast<std::size_t>(area.top + y) * canvas.width + area.left;
+        std::uint8_t* out = canvas.pixels.data() + 4 * at;
         for (std::uint32_t x = 0; x < area.drawn_width; ++x, out += 4) {
             const int index = canvas.line.data()[x];
             if (index == transparent) {
@@ -121,6 +127,78 @@ void clear_area(Canvas& canvas, const FrameArea& area)
     }
 }
 
+// Reads an extension, keeping what a graphics control block says of the
+// next frame; false with the result set.
+bool read_extension(GifFileType* gif, GraphicsControlBlock& control, PictureResult& result)
+{
+    int code = 0;
+    GifByteType* extension = nullptr;
+    if (DGifGetExtension(gif, &code, &extension) != GIF_OK) {
+        set_gif_error(result, gif->Error);
+        return false;
+    }
+    if (code == GRAPHICS_EXT_FUNC_CODE && extension != nullptr &&
+        DGifExtensionToGCB(extension[0], extension + 1, &control) != GIF_OK) {
+        set_damaged(result, "damaged graphics control extension");
+        return false;
+    }
+    while (extension != nullptr) {
+        if (DGifGetExtensionNext(gif, &extension) != GIF_OK) {
+            set_gif_error(result, gif->Error);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads a frame, draws it, gives the canvas to the sink and disposes of the
+// frame as `control` asks; false with the result set.
+bool read_frame(GifFileType* gif, const GraphicsControlBlock& control, Canvas& canvas, FrameSink& sink,
+                PictureResult& result)
+{
+    if (DGifGetImageDesc(gif) != GIF_OK) {
+        set_gif_error(result, gif->Error);
+        return false;
+    }
+    const FrameArea area = area_of(gif->Image, canvas);
+    if (area.width == 0 || area.height == 0 || beyond_picture_limits(area.width, area.height)) {
+        set_damaged(result, "a frame's size is out of bounds");
+        return false;
+    }
+    const bool restores = control.DisposalMode == DISPOSE_PREVIOUS;
+    const std::size_t canvas_size = 4 * std::size_t{canvas.width} * canvas.height;
+    if (canvas.line.size() < area.width) {
+        canvas.line = Bytes(area.width);
+    }
+    if (restores && canvas.saved.empty()) {
+        canvas.saved = Bytes(canvas_size);
+    }
+    if (canvas.line.empty() || (restores && canvas.saved.empty())) {
+        result.status = PictureStatus::out_of_memory;
+        return false;
+    }
+    if (restores) {
+        std::memcpy(canvas.saved.data(), canvas.pixels.data(), canvas_size);
+    }
+    if (!draw_frame(gif, canvas, control.TransparentColor, result)) {
+        return false;
+    }
+    if (!sink.start_frame(canvas.width, canvas.height)) {
+        result.status = PictureStatus::refused;
+        return false;
+    }
+    for (std::uint32_t y = 0; y < canvas.height; ++y) {
+        give_row(sink, canvas.pixels.data() + 4 * std::size_t{canvas.width} * y);
+    }
+    sink.end_frame();
+    if (control.DisposalMode == DISPOSE_BACKGROUND) {
+        clear_area(canvas, area);
+    } else if (restores) {
+        std::memcpy(canvas.pixels.data(), canvas.saved.data(), canvas_size);
+    }
+    return true;
+}
+
 void read_frames(GifFileType* gif, FrameSink& sink, PictureResult& result)
 {
     Canvas canvas{static_cast<std::uint32_t>(gif->SWidth), static_cast<std::uint32_t>(gif->SHeight), Bytes(),
@@ -142,7 +220,8 @@ void read_frames(GifFileType* gif, FrameSink& sink, PictureResult& result)
         return;
     }
     std::memset(canvas.pixels.data(), 0, canvas_size);
-    GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+    constexpr GraphicsControlBlock NO_CONTROL{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+    GraphicsControlBlock control = NO_CONTROL;
     std::size_t frames = 0;
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
@@ -153,76 +232,26 @@ void read_frames(GifFileType* gif, FrameSink& sink, PictureResult& result)
             }
             return;
         }
-        if (record == TERMINATE_RECORD_TYPE) {
+        switch (record) {
+        case TERMINATE_RECORD_TYPE:
             if (frames == 0) {
                 set_damaged(result, "no picture in the file");
             }
             return;
-        }
-        if (record == EXTENSION_RECORD_TYPE) {
-            int code = 0;
-            GifByteType* extension = nullptr;
-            if (DGifGetExtension(gif, &code, &extension) != GIF_OK) {
-                set_gif_error(result, gif->Error);
+        case EXTENSION_RECORD_TYPE:
+            if (!read_extension(gif, control, result)) {
                 return;
             }
-            if (code == GRAPHICS_EXT_FUNC_CODE && extension != nullptr &&
-                DGifExtensionToGCB(extension[0], extension + 1, &control) != GIF_OK) {
-                set_damaged(result, "damaged graphics control extension");
+            break;
+        case IMAGE_DESC_RECORD_TYPE:
+            if (!read_frame(gif, control, canvas, sink, result)) {
                 return;
             }
-            while (extension != nullptr) {
-                if (DGifGetExtensionNext(gif, &extension) != GIF_OK) {
-                    set_gif_error(result, gif->Error);
-                    return;
-                }
-            }
-            continue;
+            ++frames;
+            control = NO_CONTROL;
+            break;
+        default: set_damaged(result, "unknown record"); return;
         }
-        if (record != IMAGE_DESC_RECORD_TYPE) {
-            set_damaged(result, "unknown record");
-            return;
-        }
-        if (DGifGetImageDesc(gif) != GIF_OK) {
-            set_gif_error(result, gif->Error);
-            return;
-        }
-        const FrameArea area = area_of(gif->Image, canvas);
-        if (area.width == 0 || area.height == 0 || beyond_picture_limits(area.width, area.height)) {
-            set_damaged(result, "a frame's size is out of bounds");
-            return;
-        }
-        if (canvas.line.size() < area.width) {
-            canvas.line = Bytes(area.width);
-        }
-        if (control.DisposalMode == DISPOSE_PREVIOUS && canvas.saved.empty()) {
-            canvas.saved = Bytes(canvas_size);
-        }
-        if (canvas.line.empty() || (control.DisposalMode == DISPOSE_PREVIOUS && canvas.saved.empty())) {
-            result.status = PictureStatus::out_of_memory;
-            return;
-        }
-        if (control.DisposalMode == DISPOSE_PREVIOUS) {
-            std::memcpy(canvas.saved.data(), canvas.pixels.data(), canvas_size);
-        }
-        if (!draw_frame(gif, canvas, control.TransparentColor, result)) {
-            return;
-        }
-        if (!sink.start_frame(canvas.width, canvas.height)) {
-            result.status = PictureStatus::refused;
-            return;
-        }
-        for (std::uint32_t y = 0; y < canvas.height; ++y) {
-            give_row(sink, canvas.pixels.data() + 4 * std::size_t{canvas.width} * y);
-        }
-        sink.end_frame();
-        ++frames;
-        if (control.DisposalMode == DISPOSE_BACKGROUND) {
-            clear_area(canvas, area);
-        } else if (control.DisposalMode == DISPOSE_PREVIOUS) {
-            std::memcpy(canvas.pixels.data(), canvas.saved.data(), canvas_size);
-        }
-        control = {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     }
 }
 
@@ -242,3 +271,5 @@ void read_gif(PictureInput& input, FrameSink& sink, PictureResult& result)
 }
 
 }  // namespace pixfold
+
+// NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)

@@ -9,7 +9,6 @@
 // A file whose end of image marker is missing, its data whole, is taken.
 #include <csetjmp>
 #include <cstdio>
-#include <new>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -48,7 +47,8 @@ Reading* reading_of(j_common_ptr jpeg) { return static_cast<Reading*>(jpeg->clie
         jpeg->err->format_message(jpeg, message.data());
         set_damaged(*reading->result, message.data());
     }
-    std::longjmp(reading->jump, 1);  // NOLINT(cert-err52-cpp): how libjpeg's errors end
+    // NOLINTNEXTLINE(cert-err52-cpp,cppcoreguidelines-pro-bounds-array-to-pointer-decay): how libjpeg's errors end
+    std::longjmp(reading->jump, 1);
 }
 
 // libjpeg's warnings are about data it mended, as browsers mend it, but for
@@ -66,7 +66,7 @@ void init_source(j_decompress_ptr /*jpeg*/) {}
 
 boolean fill_input_buffer(j_decompress_ptr jpeg)
 {
-    Reading* reading = reading_of(reinterpret_cast<j_common_ptr>(jpeg));
+    auto* reading = static_cast<Reading*>(jpeg->client_data);
     std::size_t got = reading->input->read(reading->buffer.data(), reading->buffer.size());
     if (got == 0) {
         // An end of image marker, so libjpeg ends cleanly; the rows it could
@@ -115,7 +115,8 @@ bool read_rows(Reading* reading, FrameSink& sink)
 {
     PictureResult& result = *reading->result;
     jpeg_decompress_struct& jpeg = reading->jpeg;
-    if (setjmp(reading->jump) != 0) {  // NOLINT(cert-err52-cpp)
+    // NOLINTNEXTLINE(cert-err52-cpp,cppcoreguidelines-pro-bounds-array-to-pointer-decay): see on_error
+    if (setjmp(reading->jump) != 0) {
         return false;
     }
     jpeg_create_decompress(&jpeg);
@@ -166,27 +167,23 @@ bool read_rows(Reading* reading, FrameSink& sink)
 
 void read_jpeg(PictureInput& input, FrameSink& sink, PictureResult& result)
 {
-    // Large: the buffer and libjpeg's state, off the stack.
-    auto* reading = new (std::nothrow) Reading{};
-    if (reading == nullptr) {
-        result.status = PictureStatus::out_of_memory;
-        return;
-    }
+    // Some 17 KiB: the buffer and libjpeg's state, which stay where libjpeg
+    // was given them until it is destroyed.
+    Reading reading{};
     result.status = PictureStatus::ok;
-    reading->input = &input;
-    reading->result = &result;
-    reading->jpeg.err = jpeg_std_error(&reading->errors);
-    reading->errors.error_exit = on_error;
-    reading->errors.emit_message = on_message;
-    reading->jpeg.client_data = reading;
-    reading->source.init_source = init_source;
-    reading->source.fill_input_buffer = fill_input_buffer;
-    reading->source.skip_input_data = skip_input_data;
-    reading->source.resync_to_restart = jpeg_resync_to_restart;
-    reading->source.term_source = term_source;
-    (void)read_rows(reading, sink);
-    jpeg_destroy_decompress(&reading->jpeg);
-    delete reading;
+    reading.input = &input;
+    reading.result = &result;
+    reading.jpeg.err = jpeg_std_error(&reading.errors);
+    reading.errors.error_exit = on_error;
+    reading.errors.emit_message = on_message;
+    reading.jpeg.client_data = &reading;
+    reading.source.init_source = init_source;
+    reading.source.fill_input_buffer = fill_input_buffer;
+    reading.source.skip_input_data = skip_input_data;
+    reading.source.resync_to_restart = jpeg_resync_to_restart;
+    reading.source.term_source = term_source;
+    (void)read_rows(&reading, sink);
+    jpeg_destroy_decompress(&reading.jpeg);
 }
 
 }  // namespace pixfold

@@ -47,9 +47,10 @@ void read_webp(PictureInput& input, FrameSink& sink, PictureResult& result)
     }
     config.output.colorspace = MODE_RGBA;
     config.output.is_external_memory = 1;
-    config.output.u.RGBA.rgba = pixels.data();
-    config.output.u.RGBA.stride = static_cast<int>(stride);
-    config.output.u.RGBA.size = pixels.size();
+    // libwebp names its output buffer through a union, RGBA for this colour space.
+    config.output.u.RGBA.rgba = pixels.data();                // NOLINT(cppcoreguidelines-pro-type-union-access)
+    config.output.u.RGBA.stride = static_cast<int>(stride);  // NOLINT(cppcoreguidelines-pro-type-union-access)
+    config.output.u.RGBA.size = pixels.size();                // NOLINT(cppcoreguidelines-pro-type-union-access)
     switch (WebPDecode(whole.bytes.data(), whole.size, &config)) {
     case VP8_STATUS_OK: break;
     case VP8_STATUS_NOT_ENOUGH_DATA: result.status = PictureStatus::truncated; return;

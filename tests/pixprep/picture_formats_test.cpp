@@ -134,12 +134,13 @@ std::string write_bmp(const BmpKind& kind, std::uint32_t width, std::uint32_t he
                 // Now and then an index past the palette's entries: black.
                 const std::uint32_t index = next(random) % (kind.depth == 8 ? 256 : colours);
                 const std::size_t bit = std::size_t{x} * kind.depth;
-                stored[bit / 8] = static_cast<char>(stored[bit / 8] | index << (8 - kind.depth - bit % 8));
-                for (int c = 0; c < 3; ++c) {
+                const auto before = static_cast<std::uint32_t>(static_cast<unsigned char>(stored[bit / 8]));
+                stored[bit / 8] = static_cast<char>(before | index << (8 - kind.depth - bit % 8));
+                for (std::uint32_t c = 0; c < 3; ++c) {
                     pixel[c] = index < colours ? palette[3 * index + 2 - c] : 0;  // stored blue first
                 }
             } else if (kind.depth == 24) {
-                for (int c = 0; c < 3; ++c) {
+                for (std::uint32_t c = 0; c < 3; ++c) {
                     const auto value = static_cast<std::uint8_t>(next(random));
                     stored[3 * x + 2 - c] = static_cast<char>(value);
                     pixel[c] = value;
