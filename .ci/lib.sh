@@ -1,7 +1,10 @@
 # shellcheck shell=bash disable=SC2034
 # Helpers the CI lanes share; each lane sources this file and runs on its own.
 
-# Installs each Debian package that is not installed yet, updating the lists once.
+# Installs each Debian package that is not installed yet, updating the lists
+# once. Each lane calls it once, before it does anything else: with
+# PIXFOLD_CI_INSTALL_ONLY set the lane ends there, which is how .ci/run
+# installs every lane's packages before it runs lanes side by side.
 need_packages() {  # package...
     local missing=() package
     for package in "$@"; do
@@ -13,6 +16,9 @@ need_packages() {  # package...
             export PIXFOLD_CI_APT_UPDATED=1
         fi
         DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+    if [[ -n ${PIXFOLD_CI_INSTALL_ONLY:-} ]]; then
+        exit 0
     fi
 }
 
