@@ -85,7 +85,7 @@ FieldBits bits_of(std::uint32_t mask)
     while (mask != 0 && (mask >> field.shift & 1U) == 0) {
         ++field.shift;
     }
-    while ((mask >> (field.shift + field.bits) & 1U) != 0) {
+    while (field.shift + field.bits < 32 && (mask >> (field.shift + field.bits) & 1U) != 0) {
         ++field.bits;
     }
     return field;
@@ -176,7 +176,7 @@ std::string write_bmp(const BmpKind& kind, std::uint32_t width, std::uint32_t he
         put32(header, static_cast<std::uint32_t>(rows.size()));
         put32(header, 2835);
         put32(header, 2835);
-        put32(header, colours == (1U << kind.depth) ? 0 : colours);
+        put32(header, paletted && colours != (1U << kind.depth) ? colours : 0);
         put32(header, 0);
         if (kind.header_size > 40) {
             for (const std::uint32_t mask : kind.masks) {
