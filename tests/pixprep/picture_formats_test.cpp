@@ -441,6 +441,37 @@ TEST(PictureFormats, EveryFrameOfAnAnimatedGifAsTheCanvasShowsIt)
     EXPECT_EQ(result.standard_error, "pixprep: " + folder.path("cut.gif") + ": truncated GIF file\n");
     EXPECT_EQ(result.exit_status, 3);
 }
+
+// The firmware build's converter reads the formats as pixprep does, one
+// frame a picture: an animation is refused, naming the picture.
+TEST(PictureFormats, TheFramesConverterTakesOneFrameAPicture)
+{
+    const WorkFolder folder;
+    std::vector<std::uint8_t> palette(768);
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        palette[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    GifFrame frame{0, 0, 30, 20, 1, -1, false, std::vector<std::uint8_t>(600)};
+    for (std::size_t i = 0; i < frame.indices.size(); ++i) {
+        frame.indices[i] = static_cast<std::uint8_t>(i * 13);
+    }
+    write_whole_file(folder.path("still.gif"), write_gif(30, 20, palette, {frame}));
+    write_whole_file(folder.path("anim.gif"), write_gif(30, 20, palette, {frame, frame}));
+    const CommandResult prepared = pixprep({"-t", "90", folder.path("still.gif"), folder.path("still.lcd")});
+    ASSERT_EQ(prepared.exit_status, 0);
+
+    const std::string list = folder.path("pictures.txt");
+    write_whole_file(list, "90 none stretch 0 0\t" + folder.path("still.gif") + "\n");
+    CommandResult result = run_command(own_program(PIXFOLD_FRAMES_COMMAND) + std::vector<std::string>{"binary", list, folder.path("out")});
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(read_whole_file(folder.path("out")), read_whole_file(folder.path("still.lcd")));
+
+    write_whole_file(list, "90 none stretch 0 0\t" + folder.path("anim.gif") + "\n");
+    result = run_command(own_program(PIXFOLD_FRAMES_COMMAND) + std::vector<std::string>{"binary", list, folder.path("out")});
+    EXPECT_EQ(result.standard_error, folder.path("anim.gif") + ": an animation of more than one frame\n");
+    EXPECT_EQ(result.exit_status, 1);
+}
 #endif
 
 #ifdef PIXFOLD_READS_WEBP
