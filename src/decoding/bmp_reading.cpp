@@ -4,11 +4,14 @@
 // through bit fields (5-5-5 and 8-8-8 where the file gives none, alpha only
 // where a field for it is given; a field's bits run from its lowest set bit
 // while they are set), 24 bits; rows bottom-up or, with a
-// negative height, top-down. Compressed files (RLE, embedded JPEG or PNG)
-// are refused. The file is read whole, so rows go to the sink top first
-// whatever order they are stored in.
+// negative height, top-down; 8 and 4 bits run-length compressed (RLE8, RLE4,
+// bmp_rle.hpp), which costs 2 bytes a pixel. Files holding a JPEG or PNG are
+// refused. The file is read whole, so rows go to the sink top first whatever
+// order they are stored in.
 #include <array>
+#include <cstring>
 
+#include "bmp_rle.hpp"
 #include "picture_readers.hpp"
 
 // Every index below is within the file, the row or the four channels, as the
@@ -20,6 +23,8 @@ namespace pixfold {
 namespace {
 
 constexpr std::uint32_t COMPRESSION_NONE = 0;
+constexpr std::uint32_t COMPRESSION_RLE8 = 1;
+constexpr std::uint32_t COMPRESSION_RLE4 = 2;
 constexpr std::uint32_t COMPRESSION_BIT_FIELDS = 3;
 constexpr std::uint32_t COMPRESSION_ALPHA_BIT_FIELDS = 6;
 constexpr std::size_t FILE_HEADER_SIZE = 14;
@@ -76,6 +81,7 @@ struct Layout {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     bool top_down = false;
+    bool run_length = false;  // RLE8 or RLE4
     std::uint32_t depth = 0;
     std::size_t palette_at = 0;
     std::size_t palette_entry = 4;
@@ -136,6 +142,17 @@ bool read_info(std::span<const std::uint8_t> file, Layout& layout, Info& info, P
     return true;
 }
 
+// RLE8 is for 8 bits a pixel and RLE4 for 4, bottom-up only.
+bool take_run_length(const Info& info, Layout& layout, PictureResult& result)
+{
+    if (layout.depth != (info.compression == COMPRESSION_RLE8 ? 8U : 4U) || layout.top_down) {
+        set_damaged(result, "run-length compression of the wrong depth or top-down");
+        return false;
+    }
+    layout.run_length = true;
+    return true;
+}
+
 // Reads the bit fields, or sets those the depth implies; false with the
 // result set where the compression is not one read here. `after_header` moves
 // past fields that follow a 40-byte header.
@@ -161,6 +178,8 @@ bool read_masks(std::span<const std::uint8_t> file, const Info& info, Layout& la
             set_damaged(result, "bit fields need 16 or 32 bits a pixel");
             return false;
         }
+    } else if (info.compression == COMPRESSION_RLE8 || info.compression == COMPRESSION_RLE4) {
+        return take_run_length(info, layout, result);
     } else if (info.compression != COMPRESSION_NONE) {
         set_damaged(result, "compressed BMP files are not read");
         return false;
@@ -215,11 +234,41 @@ bool read_layout(std::span<const std::uint8_t> file, Layout& layout, PictureResu
         return false;
     }
     const std::uint64_t stride = (std::uint64_t{layout.width} * layout.depth + 31) / 32 * 4;
-    if (layout.pixels_at > file.size() || (file.size() - layout.pixels_at) / stride < layout.height) {
+    if (layout.pixels_at > file.size() ||
+        (!layout.run_length && (file.size() - layout.pixels_at) / stride < layout.height)) {
         result.status = PictureStatus::truncated;
         return false;
     }
     return true;
+}
+
+// A palette entry's colour, black past the palette's entries.
+void palette_colour(std::size_t index, const Layout& layout, std::span<const std::uint8_t> file, std::uint8_t* pixel)
+{
+    if (index < layout.palette_count) {
+        const std::uint8_t* entry = file.data() + layout.palette_at + layout.palette_entry * index;
+        pixel[0] = entry[2];
+        pixel[1] = entry[1];
+        pixel[2] = entry[0];
+    } else {
+        pixel[0] = pixel[1] = pixel[2] = 0;
+    }
+    pixel[3] = 255;
+}
+
+// Row y from the top of a run-length picture: a pixel no run drew is
+// transparent.
+void convert_run_length_row(const RlePicture& picture, std::uint32_t y, const Layout& layout,
+                            std::span<const std::uint8_t> file, std::uint8_t* row)
+{
+    const std::size_t start = std::size_t{y} * layout.width;
+    for (std::uint32_t x = 0; x < layout.width; ++x, row += 4) {
+        if (picture.drawn.data()[start + x] != 0) {
+            palette_colour(picture.indices.data()[start + x], layout, file, row);
+        } else {
+            std::memset(row, 0, 4);
+        }
+    }
 }
 
 void convert_row(const std::uint8_t* stored, const Layout& layout, std::span<const std::uint8_t> file,
@@ -235,15 +284,7 @@ void convert_row(const std::uint8_t* stored, const Layout& layout, std::span<con
             const std::size_t bit = std::size_t{x} * layout.depth;
             const auto index =
                 static_cast<std::size_t>(stored[bit / 8] >> (8 - layout.depth - bit % 8) & ((1U << layout.depth) - 1));
-            if (index < layout.palette_count) {
-                const std::uint8_t* entry = file.data() + layout.palette_at + layout.palette_entry * index;
-                row[0] = entry[2];
-                row[1] = entry[1];
-                row[2] = entry[0];
-            } else {
-                row[0] = row[1] = row[2] = 0;
-            }
-            row[3] = 255;
+            palette_colour(index, layout, file, row);
             break;
         }
         case 24: {
@@ -282,6 +323,14 @@ void read_bmp(PictureInput& input, FrameSink& sink, PictureResult& result)
         return;
     }
     const Bytes row(4 * std::size_t{layout.width});
+    RlePicture decoded;
+    if (!row.empty() && layout.run_length) {
+        switch (decode_bmp_rle(file.subspan(layout.pixels_at), layout.width, layout.height, layout.depth, decoded)) {
+        case RleStatus::ok: break;
+        case RleStatus::truncated: result.status = PictureStatus::truncated; return;
+        case RleStatus::out_of_memory: result.status = PictureStatus::out_of_memory; return;
+        }
+    }
     if (row.empty()) {
         result.status = PictureStatus::out_of_memory;
         return;
@@ -297,7 +346,11 @@ void read_bmp(PictureInput& input, FrameSink& sink, PictureResult& result)
             continue;
         }
         const std::uint32_t stored_row = layout.top_down ? y : layout.height - 1 - y;
-        convert_row(file.data() + layout.pixels_at + stride * stored_row, layout, file, row.data());
+        if (layout.run_length) {
+            convert_run_length_row(decoded, y, layout, file, row.data());
+        } else {
+            convert_row(file.data() + layout.pixels_at + stride * stored_row, layout, file, row.data());
+        }
         sink.take_row(row.data());
     }
     sink.end_frame();

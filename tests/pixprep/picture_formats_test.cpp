@@ -239,7 +239,9 @@ TEST(PictureFormats, BrokenBmpFilesAreRefusedSayingWhy)
     Rgba picture;
     const std::string bmp = write_bmp(BMP_KINDS[6], 40, 30, 2, picture);
     std::string rle = bmp;
-    rle[30] = 1;  // the compression: RLE8
+    rle[30] = 1;  // the compression: RLE8, which needs 8 bits a pixel
+    std::string jpeg = bmp;
+    jpeg[30] = 4;  // a JPEG inside
     std::string depth = bmp;
     depth[28] = 7;
     const struct {
@@ -249,7 +251,8 @@ TEST(PictureFormats, BrokenBmpFilesAreRefusedSayingWhy)
     } cases[] = {
         {"cut in the rows", bmp.substr(0, bmp.size() - 1), "truncated BMP file"},
         {"cut in the header", bmp.substr(0, 20), "truncated BMP file"},
-        {"RLE", rle, "damaged BMP file: compressed BMP files are not read"},
+        {"RLE8 of 24 bits", rle, "damaged BMP file: run-length compression of the wrong depth or top-down"},
+        {"JPEG inside", jpeg, "damaged BMP file: compressed BMP files are not read"},
         {"7 bits a pixel", depth, "damaged BMP file: unknown number of bits a pixel"},
     };
     const WorkFolder folder;
@@ -260,6 +263,114 @@ TEST(PictureFormats, BrokenBmpFilesAreRefusedSayingWhy)
         EXPECT_EQ(result.standard_error, "pixprep: " + folder.path("broken.bmp") + ": " + c.message + "\n");
         EXPECT_EQ(result.exit_status, 3);
         EXPECT_FALSE(std::filesystem::exists(utf8_path(folder.path("out.lcd"))));
+    }
+}
+
+// Run-length BMPs, RLE8 and RLE4, written by hand: runs (of one index, or
+// two by turns), literal runs with their padding, line ends, a move that
+// leaves pixels undrawn (transparent, paper), and the end mark.
+TEST(PictureFormats, RunLengthBmpsGiveTheirPixels)
+{
+    constexpr std::uint32_t WIDTH = 40;
+    constexpr std::uint32_t HEIGHT = 6;
+    for (const std::uint32_t depth : {8U, 4U}) {
+        SCOPED_TRACE(depth);
+        std::mt19937 random(depth);
+        const std::uint32_t colours = 1U << depth;
+        std::vector<std::uint8_t> palette;
+        for (std::uint32_t i = 0; i < 3 * colours; ++i) {
+            palette.push_back(static_cast<std::uint8_t>(next(random)));
+        }
+        Rgba picture{WIDTH, HEIGHT, std::vector<std::uint8_t>(4 * std::size_t{WIDTH} * HEIGHT, 0)};
+        const auto draw = [&](std::uint32_t x, std::uint32_t row_from_bottom, std::uint32_t index) {
+            std::uint8_t* pixel = picture.at(x, HEIGHT - 1 - row_from_bottom);
+            for (std::uint32_t c = 0; c < 3; ++c) {
+                pixel[c] = palette[3 * index + 2 - c];
+            }
+            pixel[3] = 255;
+        };
+        std::string data;
+        for (std::uint32_t row = 0; row < HEIGHT; ++row) {
+            if (row == 3) {  // a move 5 right and 1 up from the row's start: row 3 undrawn, row 4 from x = 5
+                data += std::string{0, 2, 5, 1};
+                row = 4;
+                std::uint32_t x = 5;
+                const std::uint32_t a = next(random) % colours;
+                const std::uint32_t b = next(random) % colours;
+                data += static_cast<char>(35);
+                data += static_cast<char>(depth == 8 ? a : a << 4 | b);
+                for (std::uint32_t i = 0; i < 35; ++i, ++x) {
+                    draw(x, row, depth == 8 || i % 2 == 0 ? a : b);
+                }
+                data += std::string{0, 0};
+                continue;
+            }
+            // A run of 13, then a literal run of the 27 left.
+            const std::uint32_t a = next(random) % colours;
+            const std::uint32_t b = next(random) % colours;
+            data += static_cast<char>(13);
+            data += static_cast<char>(depth == 8 ? a : a << 4 | b);
+            std::uint32_t x = 0;
+            for (; x < 13; ++x) {
+                draw(x, row, depth == 8 || x % 2 == 0 ? a : b);
+            }
+            data += '\0';
+            data += static_cast<char>(27);
+            std::string literal;
+            for (std::uint32_t i = 0; i < 27; ++i, ++x) {
+                const std::uint32_t index = next(random) % colours;
+                draw(x, row, index);
+                if (depth == 8) {
+                    literal += static_cast<char>(index);
+                } else if (i % 2 == 0) {
+                    literal += static_cast<char>(index << 4);
+                } else {
+                    literal.back() = static_cast<char>(literal.back() | static_cast<char>(index));
+                }
+            }
+            if (literal.size() % 2 != 0) {
+                literal += '\0';
+            }
+            data += literal;
+            data += std::string{0, 0};
+        }
+        data += std::string{0, 1};
+        std::string header;
+        put32(header, 40);
+        put32(header, WIDTH);
+        put32(header, HEIGHT);
+        put16(header, 1);
+        put16(header, depth);
+        put32(header, depth == 8 ? 1 : 2);
+        put32(header, static_cast<std::uint32_t>(data.size()));
+        put32(header, 2835);
+        put32(header, 2835);
+        put32(header, 0);
+        put32(header, 0);
+        std::string table;
+        for (std::uint32_t i = 0; i < colours; ++i) {
+            table.append(reinterpret_cast<const char*>(palette.data() + 3 * i), 3);
+            table += '\0';
+        }
+        std::string file = "BM";
+        const auto pixels_at = static_cast<std::uint32_t>(14 + header.size() + table.size());
+        put32(file, static_cast<std::uint32_t>(pixels_at + data.size()));
+        put32(file, 0);
+        put32(file, pixels_at);
+        file += header + table + data;
+
+        const WorkFolder folder;
+        write_whole_file(folder.path("rle.bmp"), file);
+        CommandResult result = pixprep({"-d", "bayer", folder.path("rle.bmp"), folder.path("out.lcd")});
+        EXPECT_EQ(result.standard_error, "");
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(read_whole_file(folder.path("out.lcd")), frame_of_picture(picture, {Fit::stretch, {128, Dithering::bayer}}));
+
+        // Without its end mark, cut in its data.
+        write_whole_file(folder.path("rle.bmp"), file.substr(0, file.size() - 10));
+        result = pixprep({folder.path("rle.bmp"), folder.path("out.lcd")});
+        EXPECT_EQ(result.standard_error, "pixprep: " + folder.path("rle.bmp") + ": truncated BMP file\n");
+        EXPECT_EQ(result.exit_status, 3);
     }
 }
 
