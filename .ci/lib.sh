@@ -25,7 +25,7 @@ need_packages() {  # package...
 # What the native test suite uses besides the compiler and CMake; without
 # them its tests would be skipped.
 TEST_PACKAGES=(cmake ninja-build g++ libgtest-dev binutils file mandoc groff-base netpbm imagemagick python3-pil
-               libpng-dev strace util-linux)
+               libpng-dev libjpeg62-turbo-dev libgif-dev libwebp-dev strace util-linux)
 
 lane() { printf '\n=== %s\n' "$1"; }
 

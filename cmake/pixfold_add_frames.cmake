@@ -1,8 +1,8 @@
 # pixfold_add_frames(<name> [ALIGN <bytes>] [SECTION <section>] [PROGMEM]
 #                    [THRESHOLD <0-255>] [DITHER <method>] [FIT <mode>]
 #                    [INVERT] [ROTATE_180]
-#                    PICTURES <picture.bmp|picture.png>...)
-# pixfold_add_frames(<name> <picture.bmp|picture.png>...)   the same, with no options
+#                    PICTURES <picture.bmp|picture.png|.jpg|.gif|.webp>...)
+# pixfold_add_frames(<name> <picture>...)   the same, with no options
 #
 # Makes the static C library <name>: its header <name>.h declares
 #   <NAME>_<STEM>   the index of each picture, in the order given; a picture
@@ -21,10 +21,12 @@
 #   PROGMEM            on AVR the array stays in flash (.progmem.data), read
 #                      with pgm_read_byte(); other targets ignore it
 #
-# A BMP of pixfold's shape becomes the frame pixfold makes of it. A PNG (its
-# name ends in .png) of any size is prepared as pixprep prepares it, within
-# the limits, memory and time pixprep(1) gives under Pictures, which needs a
-# pixfold built with libpng (pixfold::pixprep exists). Its settings,
+# A BMP of pixfold's shape becomes the frame pixfold makes of it. A PNG, JPEG,
+# GIF or WebP (its name ends in .png, .jpg, .jpeg, .gif or .webp) of any size
+# is prepared as pixprep prepares it, within the limits, memory and time
+# pixprep(1) gives under Pictures, which needs a pixfold built with libpng
+# (pixfold::pixprep exists) and the format's library; each picture is one
+# frame, so an animated GIF is refused. Its settings,
 # pixprep's, are the call's picture options, and a picture's own source file
 # properties override them, set anywhere in the directory that makes the
 # call, before the call or after it (they are read when the directory is
@@ -226,7 +228,7 @@ function(pixfold_add_frames name)
     if(NOT TARGET pixfold::frames)
         message(FATAL_ERROR "${call}: no pixfold::frames; use find_package(pixfold) first")
     endif()
-    if(NOT TARGET pixfold::pixprep AND pictures MATCHES "\\.[Pp][Nn][Gg](;|$)")
+    if(NOT TARGET pixfold::pixprep AND pictures MATCHES "\\.([Pp][Nn][Gg]|[Jj][Pp][Ee]?[Gg]|[Gg][Ii][Ff]|[Ww][Ee][Bb][Pp])(;|$)")
         _pixfold_refuse_png("${call}" "${pictures}")
     endif()
 
@@ -362,7 +364,7 @@ function(_pixfold_write_picture_list name)
             string(MD5 picture_key "${picture}")
             if(DEFINED own_line_${picture_key})
                 set_property(GLOBAL APPEND PROPERTY ${key}_LINES "${own_line_${picture_key}}")
-            elseif(picture MATCHES "\\.[Pp][Nn][Gg]$")
+            elseif(picture MATCHES "\\.([Pp][Nn][Gg]|[Jj][Pp][Ee]?[Gg]|[Gg][Ii][Ff]|[Ww][Ee][Bb][Pp])$")
                 set_property(GLOBAL APPEND PROPERTY ${key}_LINES "${settings}\t${picture}")
             else()
                 set_property(GLOBAL APPEND PROPERTY ${key}_LINES "${picture}")
@@ -445,7 +447,7 @@ endfunction()
 # A call with PNG pictures, to a pixfold built without libpng.
 function(_pixfold_refuse_png call pictures)
     foreach(picture IN LISTS pictures)
-        if(picture MATCHES "\\.[Pp][Nn][Gg]$")
+        if(picture MATCHES "\\.([Pp][Nn][Gg]|[Jj][Pp][Ee]?[Gg]|[Gg][Ii][Ff]|[Ww][Ee][Bb][Pp])$")
             cmake_path(ABSOLUTE_PATH picture BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
             message(FATAL_ERROR "${call}: PNG pictures need a pixfold built with libpng, which this one was not "
                                 "(on Debian and Ubuntu: apt-get install libpng-dev, then build pixfold again):\n"
@@ -545,7 +547,7 @@ function(_pixfold_own_line call picture settings out)
     foreach(option value IN ZIP_LISTS options settings)
         get_source_file_property(property "${picture}" PIXFOLD_${option})
         if(NOT property STREQUAL "NOTFOUND")
-            if(NOT picture MATCHES "\\.[Pp][Nn][Gg]$")
+            if(NOT picture MATCHES "\\.([Pp][Nn][Gg]|[Jj][Pp][Ee]?[Gg]|[Gg][Ii][Ff]|[Ww][Ee][Bb][Pp])$")
                 message(FATAL_ERROR "${call}: PIXFOLD_${option} is set on a picture that is not a PNG; "
                                     "a BMP becomes its frame as it is:\n  ${picture}")
             endif()

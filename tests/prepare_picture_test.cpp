@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pixfold/prepare.hpp"
+#include "pixfold/row_resampler.hpp"
 #include "recipes/test_pictures.hpp"
 
 using namespace pixfold;
@@ -469,6 +470,75 @@ TEST(ResamplePicture, RefusesEmptyAndOversizedPicturesLeavingTheOutput)
         LitPicture expected;
         expected.set_lit(5, 5);
         EXPECT_EQ(lit, expected);
+    }
+}
+
+// Rows handed over one at a time, each from its own block that is freed
+// once given, as a decoder hands them: the model's levels in every fit, and
+// only the rows the fit uses are asked for (Fill cuts the rest off).
+TEST(RowResampler, RowsGivenOneAtATimeGiveTheModelsLevels)
+{
+    struct Case {
+        std::uint32_t width, height;
+        Fit fit;
+        std::uint32_t first_wanted, wanted;  // the rows the fit uses
+    };
+    const Case cases[] = {
+        {1, 1, Fit::stretch, 0, 1},      {7, 5, Fit::fit, 0, 5},          {255, 63, Fit::fill, 0, 63},
+        {257, 65, Fit::stretch, 0, 65},  {3, 1000, Fit::fill, 499, 1},    {3, 1000, Fit::fit, 0, 1000},
+        {1000, 3, Fit::fill, 0, 3},      {513, 129, Fit::fill, 0, 128},   {30, 640, Fit::fill, 316, 8},
+        {4000, 70, Fit::fit, 0, 70},     {100, 50, Fit::fill, 12, 25},     {64, 256, Fit::fill, 120, 16},
+    };
+    std::uint32_t seed = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", fit " +
+                     std::to_string(static_cast<int>(c.fit)));
+        const Picture picture = random_picture(c.width, c.height, seed++);
+        GreyPicture grey;
+        RowResampler resampler;
+        ASSERT_EQ(resampler.start(c.width, c.height, c.fit, grey), PrepareStatus::ok);
+        const std::size_t stride = 4 * std::size_t{c.width};
+        std::vector<std::uint32_t> wanted;
+        for (std::uint32_t y = 0; y < c.height; ++y) {
+            if (!resampler.wants_row()) {
+                resampler.skip_row();
+                continue;
+            }
+            wanted.push_back(y);
+            const auto row_start = picture.rgba.begin() + static_cast<std::ptrdiff_t>(stride * y);
+            const std::vector<std::uint8_t> row(row_start, row_start + static_cast<std::ptrdiff_t>(stride));
+            resampler.take_row(row.data());
+        }
+        EXPECT_TRUE(resampler.finished());
+        ASSERT_FALSE(wanted.empty());
+        EXPECT_EQ(wanted.front(), c.first_wanted);
+        EXPECT_EQ(wanted.size(), c.wanted);
+        EXPECT_TRUE(same_levels(model_resample(picture, c.fit), grey));
+        GreyPicture whole;
+        EXPECT_EQ(resample_picture(picture.view(), c.fit, whole), PrepareStatus::ok);
+        EXPECT_EQ(whole.levels, grey.levels);
+    }
+}
+
+TEST(RowResampler, RefusesBeforeTouchingTheOutput)
+{
+    struct Case {
+        std::uint32_t width, height;
+        PrepareStatus status;
+    };
+    const Case cases[] = {
+        {0, 5, PrepareStatus::empty_picture},
+        {5, 0, PrepareStatus::empty_picture},
+        {MAX_PICTURE_SIDE + 1, 1, PrepareStatus::picture_too_large},
+        {MAX_PICTURE_SIDE, MAX_PICTURE_PIXELS / MAX_PICTURE_SIDE + 1, PrepareStatus::picture_too_large},
+        {0xFFFFFFFF, 0xFFFFFFFF, PrepareStatus::picture_too_large},
+    };
+    for (const Case& c : cases) {
+        GreyPicture grey;
+        grey.levels.fill(1234);
+        RowResampler resampler;
+        EXPECT_EQ(resampler.start(c.width, c.height, Fit::fill, grey), c.status);
+        EXPECT_EQ(grey.levels[0], 1234);
     }
 }
 

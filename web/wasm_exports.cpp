@@ -18,7 +18,7 @@
 // and asks the core what the commands know, so that it offers, states and
 // checks the same: the settings' table (setting_count() and the setting_...
 // functions), the bounds (source_block_size(), max_picture_side(),
-// max_picture_pixels(), max_png_file_size()), the geometry (display_width(),
+// max_picture_pixels(), max_picture_file_size()), the geometry (display_width(),
 // display_height(), frame_size(), pixel_data_offset()) and what a PNG
 // decoding status means (png_status_text()).
 //
@@ -59,7 +59,7 @@ using namespace pixfold;
 constexpr std::uint32_t WASM_PAGE_SIZE = 65536;
 // The most bytes a picture within the limits takes, 4 a pixel: the PNG file
 // limit is the same number.
-static_assert(MAX_PNG_FILE_SIZE == 4 * MAX_PICTURE_PIXELS);
+static_assert(MAX_PICTURE_FILE_SIZE == 4 * MAX_PICTURE_PIXELS);
 
 // Status returned by resample when the picture buffer is smaller than the
 // picture said to be in it; the others are PrepareStatus values.
@@ -244,7 +244,7 @@ PIXFOLD_EXPORT(setting_values) std::uint32_t* setting_values()
 // the picture would be larger than preparation takes or memory cannot grow.
 PIXFOLD_EXPORT(picture_buffer) unsigned char* picture_buffer(std::uint32_t bytes)
 {
-    if (bytes > MAX_PNG_FILE_SIZE) {
+    if (bytes > MAX_PICTURE_FILE_SIZE) {
         return nullptr;
     }
     if (!have_room(picture_start(), bytes)) {
@@ -335,12 +335,12 @@ PIXFOLD_EXPORT(max_picture_pixels) std::uint32_t max_picture_pixels()
     return static_cast<std::uint32_t>(MAX_PICTURE_PIXELS);
 }
 
-static_assert(MAX_PNG_FILE_SIZE <= UINT32_MAX, "the page reads the bound as a 32-bit number");
+static_assert(MAX_PICTURE_FILE_SIZE <= UINT32_MAX, "the page reads the bound as a 32-bit number");
 
 // The largest PNG file the page reads, as the commands do.
-PIXFOLD_EXPORT(max_png_file_size) std::uint32_t max_png_file_size()
+PIXFOLD_EXPORT(max_picture_file_size) std::uint32_t max_picture_file_size()
 {
-    return static_cast<std::uint32_t>(MAX_PNG_FILE_SIZE);
+    return static_cast<std::uint32_t>(MAX_PICTURE_FILE_SIZE);
 }
 
 // The frame's geometry: its pixels, its bytes, and where a BMP of pixfold's

@@ -46,6 +46,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -62,8 +63,8 @@
 #include "pixfold/settings.hpp"
 #include "platform.hpp"
 #ifdef PIXFOLD_FRAMES_PNG
-#include "png_reading.hpp"
-#include "png_picture.hpp"
+#include "picture_reading.hpp"
+#include "prepared_frames.hpp"
 #endif
 
 namespace pixfold {
@@ -238,21 +239,18 @@ bool read_settings(std::string_view text, pixfold::PrepareOptions& options)
 }
 
 #ifdef PIXFOLD_FRAMES_PNG
-// The refusal of a file over the limit, in whole GiB as the limit is.
-const char* file_too_large()
+// A refusal that names the format, kept until the next.
+const char* with_format(const char* before, PictureFormat format, const char* after)
 {
-    constexpr std::uint64_t GIB = std::uint64_t{1} << 30;
-    static_assert(MAX_PNG_FILE_SIZE % GIB == 0);
-    static const std::string text =
-        std::string(png_file_status_text(PngFileStatus::too_large)) + ": a PNG file pixfold-frames reads holds at most " +
-        std::to_string(MAX_PNG_FILE_SIZE / GIB) + " GiB";
+    static std::string text;
+    text = std::string(before) + format_name(format) + after;
     return text.c_str();
 }
 #endif
 
-// A PNG picture decoded and prepared as pixprep does it, saying what is wrong
-// in the words pixprep uses.
-const char* prepare_png(const std::string& picture, const std::string& settings, DisplayImage& frame)
+// A picture decoded and prepared as pixprep does it, saying what is wrong in
+// the words pixprep uses. Its file is told by its signature, not its name.
+const char* prepare_with_settings(const std::string& picture, const std::string& settings, DisplayImage& frame)
 {
     pixfold::PrepareOptions options;
     if (!read_settings(settings, options)) {
@@ -263,24 +261,34 @@ const char* prepare_png(const std::string& picture, const std::string& settings,
     if (input == nullptr) {
         return "cannot open the picture";
     }
-    const PngFile file = read_png_file(input, regular_file_size(input));
+    static_assert(MAX_PICTURE_FILE_SIZE == std::uint64_t{1} << 30);
+    if (const auto size = regular_file_size(input); size.has_value() && *size > MAX_PICTURE_FILE_SIZE) {
+        (void)std::fclose(input);
+        return "file too large: a picture file pixfold-frames reads holds at most 1 GiB";
+    }
+    PreparedFrames frames(options);
+    PictureInput picture_input(input);
+    const PictureResult result = read_picture(picture_input, frames);
     (void)std::fclose(input);
-    switch (file.status) {
-    case PngFileStatus::read: break;
-    case PngFileStatus::cannot_read: return "cannot read the picture";
-    case PngFileStatus::too_large: return file_too_large();
-    case PngFileStatus::out_of_memory: return png_file_status_text(file.status);
+    switch (result.status) {
+    case PictureStatus::ok: break;
+    case PictureStatus::unknown_format: return "not a PNG, JPEG, GIF, WebP or BMP file";
+    case PictureStatus::not_built:
+        return with_format("a ", result.format, " file, and this pixfold was built without a library for them");
+    case PictureStatus::truncated: return with_format("truncated ", result.format, " file");
+    case PictureStatus::damaged: return with_format("damaged ", result.format, " file");
+    case PictureStatus::too_large: return "picture too large";
+    case PictureStatus::file_too_large: return "file too large: a picture file pixfold-frames reads holds at most 1 GiB";
+    case PictureStatus::out_of_memory: return "not enough memory for its pixels";
+    case PictureStatus::cannot_read: return "cannot read the picture";
+    case PictureStatus::refused:
+        return frames.out_of_memory() ? "not enough memory for its frames" : "an animation of more than one frame";
     }
-    const DecodedPng png = decode_png(content_of(file));
-    if (png.status != PngStatus::ok) {
-        return png_status_text(png.status);
+    // One frame a picture: the list's count of frames is the count of pictures.
+    if (frames.count() != 1) {
+        return "an animation of more than one frame";
     }
-    pixfold::LitPicture lit;
-    if (const pixfold::PrepareStatus status = pixfold::prepare_picture(rgba_picture(png), options, lit);
-        status != pixfold::PrepareStatus::ok) {
-        return pixfold::prepare_status_text(status);
-    }
-    frame = pixfold::frame_of(lit);
+    std::memcpy(frame.data(), frames.frames().data(), frame.size());
     return nullptr;
 #else
     (void)picture;
@@ -497,7 +505,7 @@ int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
         notes.try_emplace(picture, note);
         const char* message = not_a_file(note.type);
         if (message == nullptr && tab != std::string::npos) {
-            message = prepare_png(picture, line.substr(0, tab), frame);
+            message = prepare_with_settings(picture, line.substr(0, tab), frame);
         } else if (message == nullptr && (message = read_picture(picture, source_block)) == nullptr) {
             pixfold::convert_to_pages(source_block, frame);
         }

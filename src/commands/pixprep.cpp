@@ -1,12 +1,13 @@
-// pixprep [options] picture.png output.bmp|output.lcd|output.h
+// pixprep [options] picture output.bmp|output.lcd|output.h
 //
-// Turns a PNG picture of any size into the frame of a 256 x 64 page-addressed
-// monochrome LCD, into the 1-bit BMP that pixfold reads, or into a C header
-// that holds the frame, with the library's picture preparation and its
-// settings. The header's names are the core's (pixfold/c_names.hpp): the
-// array is named after the output's file name without its extension, the
-// frame's constant after the picture's; a name those rules refuse is a usage
-// error, said before the picture is read. The output is opened only after the
+// Turns a PNG, JPEG, GIF, WebP or BMP picture of any size (every frame of an
+// animated GIF) into the frame of a 256 x 64 page-addressed monochrome LCD,
+// into the 1-bit BMP that pixfold reads, or into a C header that holds the
+// frames, with the library's picture preparation and its settings. The
+// header's names are the core's (pixfold/c_names.hpp): the array is named
+// after the output's file name without its extension, the frame's constant
+// after the picture's; a name those rules refuse is a usage error, said
+// before the picture is read. The output is opened only after the
 // picture has been read and prepared, so a picture that cannot be read leaves
 // the output path untouched and both paths may name the same file.
 #include <array>
@@ -20,6 +21,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <png.h>
 
@@ -33,8 +35,8 @@
 #include "pixfold/prepare.hpp"
 #include "pixfold/settings.hpp"
 #include "platform.hpp"
-#include "png_reading.hpp"
-#include "png_picture.hpp"
+#include "picture_reading.hpp"
+#include "prepared_frames.hpp"
 
 namespace pixfold {
 namespace {
@@ -45,18 +47,20 @@ enum Status : int {
     cannot_read = 1,   // the picture's file cannot be opened or read, its pixels do not fit in memory, or
                        // the standard streams cannot be made safe
     usage = 2,         // the command line is wrong
-    not_taken = 3,     // the file is not a PNG picture within the limits
+    not_taken = 3,     // the file is not a picture pixprep reads, within the limits
     cannot_write = 4,  // the output cannot be written
 };
 
 // The help: its head, a line or two for each setting from the table, and
 // its foot.
 constexpr const char* HELP_HEAD = "\
-Usage: pixprep [OPTION]... PICTURE.png OUTPUT\n\
-Prepare a PNG picture of any size for a 256 x 64 monochrome LCD: write its\n\
-2048-byte frame (OUTPUT ending in .lcd), the 1-bit BMP that pixfold reads\n\
-(OUTPUT ending in .bmp) or a C header that holds the frame (OUTPUT ending\n\
-in .h; its array is named after OUTPUT's name without the extension).\n\
+Usage: pixprep [OPTION]... PICTURE OUTPUT\n\
+Prepare a PNG, JPEG, GIF, WebP or BMP picture of any size for a 256 x 64\n\
+monochrome LCD: write its 2048-byte frame (OUTPUT ending in .lcd; one frame\n\
+after another for an animated GIF), the 1-bit BMP that pixfold reads (OUTPUT\n\
+ending in .bmp) or a C header that holds the frames (OUTPUT ending in .h; its\n\
+array is named after OUTPUT's name without the extension). A PICTURE or\n\
+OUTPUT of - is standard input or output.\n\
 \n";
 
 constexpr const char* HELP_FOOT = "\
@@ -65,7 +69,7 @@ constexpr const char* HELP_FOOT = "\
       --version         show the version and exit\n\
 \n\
 Exit status: 0 written, 1 the picture cannot be read, 2 wrong usage,\n\
-3 not a PNG picture pixprep takes, 4 the output cannot be written.\n\
+3 not a picture pixprep takes, 4 the output cannot be written.\n\
 See pixprep(1) for the limits and the details.\n";
 
 void put(const char* text) { (void)std::fputs(text, stderr); }
@@ -234,69 +238,86 @@ void complain(const NativeChar* path, std::initializer_list<const char*> cause)
     put("\n");
 }
 
-// The whole file, or a complaint and the status to end with.
-struct PictureFile {
-    PngFile file;
-    Status status = written;
-};
+bool is_standard_stream(const NativeChar* path) { return path[0] == '-' && path[1] == '\0'; }
 
-PictureFile read_picture_file(const NativeChar* path)
+// Reads the picture (standard input for `-`) into `frames`, or complains and
+// gives the status to end with.
+Status read_frames(const NativeChar* path, PreparedFrames& frames)
 {
-    PictureFile picture;
-    std::FILE* input = open_for_reading(path);
+    const bool standard_input = is_standard_stream(path);
+    std::FILE* input = standard_input ? stdin : open_for_reading(path);
     if (input == nullptr) {
         complain(path, {"cannot open: ", std::strerror(errno)});
-        picture.status = cannot_read;
-        return picture;
+        return cannot_read;
     }
-    picture.file = read_png_file(input, regular_file_size(input));
+    // The text the manual page lists, which states the limit.
+    static_assert(MAX_PICTURE_FILE_SIZE == std::uint64_t{1} << 30);
+    if (const auto size = regular_file_size(input); size.has_value() && *size > MAX_PICTURE_FILE_SIZE) {
+        complain(path, {"file too large: a picture file pixprep reads holds at most 1 GiB"});
+        if (!standard_input) {
+            (void)std::fclose(input);
+        }
+        return not_taken;
+    }
+    PictureInput picture_input(input);
+    const PictureResult result = read_picture(picture_input, frames);
     const int cause = errno;
-    (void)std::fclose(input);
-    switch (picture.file.status) {
-    case PngFileStatus::read: break;
-    case PngFileStatus::cannot_read:
-        complain(path, {png_file_status_text(picture.file.status), ": ", std::strerror(cause)});
-        picture.status = cannot_read;
-        break;
-    case PngFileStatus::too_large:
-        // The text the manual page lists, which states the limit.
-        static_assert(MAX_PNG_FILE_SIZE == std::uint64_t{1} << 30);
-        complain(path, {png_file_status_text(picture.file.status), ": a PNG file pixprep reads holds at most 1 GiB"});
-        picture.status = not_taken;
-        break;
-    case PngFileStatus::out_of_memory:
-        complain(path, {png_file_status_text(picture.file.status)});
-        picture.status = cannot_read;
-        break;
+    if (!standard_input) {
+        (void)std::fclose(input);
     }
-    return picture;
-}
-
-// The picture's pixels, or a complaint and the status to end with.
-Status decode(const NativeChar* path, const PngFile& file, DecodedPng& png)
-{
-    png = decode_png(content_of(file));
-    switch (png.status) {
-    case PngStatus::ok: return written;
-    case PngStatus::not_png:
-    case PngStatus::truncated: complain(path, {png_status_text(png.status)}); return not_taken;
-    case PngStatus::damaged: complain(path, {png_status_text(png.status), ": ", png.detail.data()}); return not_taken;
-    case PngStatus::too_large:
+    const char* const format = format_name(result.format);
+    switch (result.status) {
+    case PictureStatus::ok: return written;
+    case PictureStatus::unknown_format: complain(path, {"not a PNG, JPEG, GIF, WebP or BMP file"}); return not_taken;
+    case PictureStatus::not_built:
         put("pixprep: ");
         put_native(path, stderr);
-        put(": ");
-        put(png_status_text(png.status));
-        put(": ");
-        put(png.width);
+        put(": a ");
+        put(format);
+        put(" file, and this pixprep was built without a library for them\n");
+        return not_taken;
+    case PictureStatus::truncated:
+        put("pixprep: ");
+        put_native(path, stderr);
+        put(": truncated ");
+        put(format);
+        put(" file\n");
+        return not_taken;
+    case PictureStatus::damaged:
+        put("pixprep: ");
+        put_native(path, stderr);
+        put(": damaged ");
+        put(format);
+        put(" file: ");
+        put(result.detail.data());
+        put("\n");
+        return not_taken;
+    case PictureStatus::too_large:
+        put("pixprep: ");
+        put_native(path, stderr);
+        put(": picture too large: ");
+        put(result.width);
         put(" x ");
-        put(png.height);
+        put(result.height);
         put(" pixels, where pixprep takes at most ");
         put(pixfold::MAX_PICTURE_SIDE);
         put(" a side and ");
         put(pixfold::MAX_PICTURE_PIXELS);
         put(" in all\n");
         return not_taken;
-    case PngStatus::out_of_memory: complain(path, {png_status_text(png.status)}); return cannot_read;
+    case PictureStatus::file_too_large:
+        complain(path, {"file too large: a picture file pixprep reads holds at most 1 GiB"});
+        return not_taken;
+    case PictureStatus::out_of_memory: complain(path, {"not enough memory for its pixels"}); return cannot_read;
+    case PictureStatus::cannot_read: complain(path, {"cannot read: ", std::strerror(cause)}); return cannot_read;
+    case PictureStatus::refused:
+        if (frames.out_of_memory()) {
+            complain(path, {"not enough memory for its frames"});
+            return cannot_read;
+        }
+        static_assert(MAX_FRAMES == 4096);
+        complain(path, {"more than 4096 frames, the most pixprep writes"});
+        return not_taken;
     }
     return not_taken;
 }
@@ -306,6 +327,13 @@ Status decode(const NativeChar* path, const PngFile& file, DecodedPng& png)
 // leaves it as it was.
 Status write_output(const NativeChar* path, const unsigned char* bytes, std::size_t size)
 {
+    if (is_standard_stream(path)) {
+        if (std::fwrite(bytes, 1, size, stdout) == size && std::fflush(stdout) == 0) {
+            return written;
+        }
+        complain(path, {"cannot write: ", std::strerror(errno)});
+        return cannot_write;
+    }
     const FileStatus status = write_file(path, {bytes, size});
     const int cause = errno;
     if (status == FileStatus::done) {
@@ -323,16 +351,29 @@ std::string file_name_of(const NativeChar* path)
     return {name.begin(), name.end()};
 }
 
-// The names of the header's array and its one frame, or the refusal and a
-// usage error.
-bool name_the_header(const CommandLine& line, pixfold::FrameNames& names)
+// The names of the header's array and its `count` frames, or the refusal
+// and a usage error. One frame is named after the picture's stem; the
+// frames of an animation after the stem, an underscore and their number
+// from 0, and each is the picture's name with # and its number from 1, as
+// the page names them.
+bool name_the_header(const CommandLine& line, std::size_t count, pixfold::FrameNames& names)
 {
     const std::u8string whole = std::filesystem::path(line.picture).u8string();
     const std::string picture(whole.begin(), whole.end());
     const std::string picture_name = file_name_of(line.picture);
     const std::string output_name = file_name_of(line.output);
-    const pixfold::NamedPicture named{picture, pixfold::stem_of(picture_name)};
-    names = pixfold::name_frames(pixfold::stem_of(output_name), {&named, 1});
+    const std::string_view stem = pixfold::stem_of(picture_name);
+    // Each frame its own picture, so that none is taken for one given again.
+    std::vector<std::pair<std::string, std::string>> frames;
+    for (std::size_t index = 0; index < count; ++index) {
+        frames.emplace_back(count == 1 ? picture : picture + " #" + std::to_string(index + 1),
+                            count == 1 ? std::string(stem) : std::string(stem) + "_" + std::to_string(index));
+    }
+    std::vector<pixfold::NamedPicture> named;
+    for (const auto& [frame_picture, frame_stem] : frames) {
+        named.push_back({frame_picture, frame_stem});
+    }
+    names = pixfold::name_frames(pixfold::stem_of(output_name), named);
     if (names.status == pixfold::NamingStatus::ok) {
         return true;
     }
@@ -375,37 +416,34 @@ int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
     }
 
     pixfold::FrameNames names;
-    if (line.output_kind == OutputKind::c_header && !name_the_header(line, names)) {
+    if (line.output_kind == OutputKind::c_header && !name_the_header(line, 1, names)) {
         return usage;
     }
-    DecodedPng png;
-    {
-        const PictureFile picture = read_picture_file(line.picture);
-        if (picture.status != written) {
-            return picture.status;
-        }
-        if (const Status status = decode(line.picture, picture.file, png); status != written) {
-            return status;
-        }
+    PreparedFrames frames(line.preparation);
+    if (const Status status = read_frames(line.picture, frames); status != written) {
+        return status;
     }
-    pixfold::LitPicture lit;
-    // Cannot fail: the decoder took only pictures within the preparation's limits.
-    if (const pixfold::PrepareStatus status = pixfold::prepare_picture(rgba_picture(png), line.preparation, lit);
-        status != pixfold::PrepareStatus::ok) {
-        complain(line.picture, {"the picture cannot be prepared: ", pixfold::prepare_status_text(status)});
-        return not_taken;
-    }
-    png.pixels = Bytes();
-
-    const pixfold::DisplayImage frame = pixfold::frame_of(lit);
     if (line.output_kind == OutputKind::frame) {
-        return write_output(line.output, frame.data(), frame.size());
+        return write_output(line.output, frames.frames().data(), frames.frames().size());
     }
     if (line.output_kind == OutputKind::c_header) {
-        const std::string header = pixfold::standalone_header(names, "pixprep", false, frame);
+        if (frames.count() != 1 && !name_the_header(line, frames.count(), names)) {
+            return usage;
+        }
+        const std::string header = pixfold::standalone_header(names, "pixprep", false, frames.frames());
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the text's bytes, as the write takes them
         return write_output(line.output, reinterpret_cast<const unsigned char*>(header.data()), header.size());
     }
+    if (frames.count() != 1) {
+        put("pixprep: ");
+        put_native(line.picture, stderr);
+        put(": ");
+        put(frames.count());
+        put(" frames, where a BMP holds one: write an .lcd file\n");
+        return not_taken;
+    }
+    pixfold::DisplayImage frame{};
+    std::memcpy(frame.data(), frames.frames().data(), frame.size());
     pixfold::SourceBlock bitmap{};
     pixfold::convert_to_bitmap(frame, bitmap);
     return write_output(line.output, bitmap.data(), bitmap.size());

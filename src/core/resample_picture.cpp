@@ -23,8 +23,11 @@
 // Bounds: Dx * Dy <= 2^28 (n_x n_y <= MAX_PICTURE_PIXELS, 512 n_y and 128 n_x
 // <= 2^24 with sides <= 2^15), so a row sum is at most 2^15 * 2^26 = 2^41,
 // the full sum at most 2^54 and 256 times it 2^62: all in 64 bits.
-#include "picture_placement.hpp"
-#include "pixfold/prepare.hpp"
+//
+// Rows come one at a time from the top (pixfold/row_resampler.hpp): each
+// picture row the fit uses is scaled across once, then weighed into the frame
+// rows it falls in, and a frame row is written once its last row has come.
+#include "pixfold/row_resampler.hpp"
 
 // Every index below is a frame or picture coordinate inside the spans the
 // placement gives, as the loops' bounds show.
@@ -43,18 +46,17 @@ constexpr std::uint32_t paper_luma(const std::uint8_t* pixel)
     return alpha * luma + PAPER_LUMA_PER_LEVEL * (255 - alpha);
 }
 
-// One picture row or frame column scaled horizontally: sums over wx, indexed
-// by frame x.
-using RowSums = std::array<std::uint64_t, IMAGE_WIDTH>;
+constexpr bool shrinking(const AxisPlacement& axis) { return axis.picture.count >= axis.frame.count; }
 
-// Where an enlarged frame pixel's centre falls: between picture pixels
-// `index` and `index + 1`, `next_weight` of 2m from the first.
-struct Tap {
-    std::uint32_t index;
-    std::uint32_t next_weight;
-};
+constexpr std::uint32_t weight_sum(const AxisPlacement& axis)
+{
+    return shrinking(axis) ? axis.picture.count : 2 * axis.frame.count;
+}
 
-constexpr Tap enlarging_tap(std::uint32_t k, std::uint32_t n, std::uint32_t m)
+}  // namespace
+
+// Where enlarged frame pixel k's centre falls, n picture pixels onto m.
+RowResampler::Tap RowResampler::enlarging_tap(std::uint32_t k, std::uint32_t n, std::uint32_t m)
 {
     const std::int64_t centre = (2 * std::int64_t{k} + 1) * n - m;  // in 1/2m steps
     const std::int64_t step = 2 * std::int64_t{m};
@@ -68,208 +70,187 @@ constexpr Tap enlarging_tap(std::uint32_t k, std::uint32_t n, std::uint32_t m)
     return {index, static_cast<std::uint32_t>(centre % step)};
 }
 
-constexpr std::uint32_t weight_sum(const AxisPlacement& axis)
+PrepareStatus RowResampler::start(std::uint32_t width, std::uint32_t height, Fit fit, GreyPicture& grey)
 {
-    return axis.picture.count >= axis.frame.count ? axis.picture.count : 2 * axis.frame.count;
+    if (width == 0 || height == 0) {
+        return PrepareStatus::empty_picture;
+    }
+    if (!within_limits(width, height)) {
+        return PrepareStatus::picture_too_large;
+    }
+    *this = RowResampler();
+    placement_ = place_picture(width, height, fit);
+    grey_ = &grey;
+    denominator_ = std::uint64_t{weight_sum(placement_.x)} * weight_sum(placement_.y) * PAPER_LUMA_PER_LEVEL;
+    if (!shrinking(placement_.x)) {
+        for (std::uint32_t k = 0; k < placement_.x.frame.count; ++k) {
+            taps_[k] = enlarging_tap(k, placement_.x.picture.count, placement_.x.frame.count);
+        }
+    }
+    boundary_ = placement_.y.picture.count;
+    grey.levels.fill(GreyPicture::WHITE);
+    return PrepareStatus::ok;
 }
 
-// The horizontal pass, the same for every row.
-class RowScaler {
-public:
-    explicit RowScaler(const AxisPlacement& axis) : axis_(axis)
-    {
-        if (!shrinking()) {
-            for (std::uint32_t k = 0; k < axis_.frame.count; ++k) {
-                taps_[k] = enlarging_tap(k, axis_.picture.count, axis_.frame.count);
-            }
-        }
-    }
+bool RowResampler::wants_row() const
+{
+    const Span span = placement_.y.picture;
+    return row_ >= span.first && row_ - span.first < span.count && !finished();
+}
 
-    // `row` points at the row's first pixel in the picture span.
-    void scale(const std::uint8_t* row, RowSums& sums) const
-    {
-        if (shrinking()) {
-            shrink(row, sums);
+bool RowResampler::finished() const { return frame_row_ == placement_.y.frame.count; }
+
+void RowResampler::take_row(const std::uint8_t* row)
+{
+    if (wants_row()) {
+        const std::uint32_t r = row_ - placement_.y.picture.first;
+        if (shrinking(placement_.y)) {
+            scale_row(row, rows_[0]);
+            take_shrinking();
         } else {
-            enlarge(row, sums);
+            current_ ^= 1U;
+            scale_row(row, rows_[current_]);
+            take_enlarging(r);
         }
     }
+    ++row_;
+}
 
-private:
-    [[nodiscard]] bool shrinking() const { return axis_.picture.count >= axis_.frame.count; }
-
-    // A picture pixel is no wider than a frame pixel, so it straddles at most
-    // one boundary between frame pixels.
-    void shrink(const std::uint8_t* row, RowSums& sums) const
-    {
-        const std::uint32_t n = axis_.picture.count;
-        const std::uint32_t m = axis_.frame.count;
-        std::uint64_t* out = sums.data() + axis_.frame.first;
-        std::uint64_t sum = 0;
-        std::uint32_t boundary = n;  // end of the current frame pixel
-        std::uint32_t start = 0;     // start of the current picture pixel
-        for (std::uint32_t p = 0; p < n; ++p, row += 4) {
-            const std::uint64_t value = paper_luma(row);
-            const std::uint32_t end = start + m;
-            if (end < boundary) {
-                sum += m * value;
-            } else {
-                *out++ = sum + (boundary - start) * value;
-                sum = (end - boundary) * value;
-                boundary += n;
-            }
-            start = end;
-        }
+// `row` is the picture row's first pixel; the span starts within it.
+void RowResampler::scale_row(const std::uint8_t* row, RowSums& sums) const
+{
+    row += 4 * std::size_t{placement_.x.picture.first};
+    if (shrinking(placement_.x)) {
+        shrink_row(row, sums);
+    } else {
+        enlarge_row(row, sums);
     }
+}
 
-    void enlarge(const std::uint8_t* row, RowSums& sums) const
-    {
-        const std::uint32_t n = axis_.picture.count;
-        const std::uint32_t m = axis_.frame.count;
-        std::array<std::uint32_t, IMAGE_WIDTH> values{};  // n < m <= IMAGE_WIDTH
-        for (std::uint32_t p = 0; p < n; ++p) {
-            values[p] = paper_luma(row + 4 * std::size_t{p});
-        }
-        for (std::uint32_t k = 0; k < m; ++k) {
-            const Tap tap = taps_[k];
-            std::uint64_t sum = std::uint64_t{2 * m - tap.next_weight} * values[tap.index];
-            if (tap.next_weight != 0) {
-                sum += std::uint64_t{tap.next_weight} * values[tap.index + 1];
-            }
-            sums[axis_.frame.first + k] = sum;
-        }
-    }
-
-    AxisPlacement axis_;
-    std::array<Tap, IMAGE_WIDTH> taps_{};
-};
-
-// Scales rows vertically as they come and writes each finished frame row.
-class PictureScaler {
-public:
-    PictureScaler(const RgbaPicture& picture, const Placement& placement, GreyPicture& grey)
-        : picture_(picture), placement_(placement), rows_(placement.x), grey_(grey),
-          denominator_(std::uint64_t{weight_sum(placement.x)} * weight_sum(placement.y) * PAPER_LUMA_PER_LEVEL)
-    {
-    }
-
-    void scale()
-    {
-        grey_.levels.fill(GreyPicture::WHITE);
-        if (placement_.y.picture.count >= placement_.y.frame.count) {
-            shrink();
+// A picture pixel is no wider than a frame pixel, so it straddles at most
+// one boundary between frame pixels.
+void RowResampler::shrink_row(const std::uint8_t* row, RowSums& sums) const
+{
+    const std::uint32_t n = placement_.x.picture.count;
+    const std::uint32_t m = placement_.x.frame.count;
+    std::uint64_t* out = sums.data() + placement_.x.frame.first;
+    std::uint64_t sum = 0;
+    std::uint32_t boundary = n;    // end of the current frame pixel
+    std::uint32_t beginning = 0;   // start of the current picture pixel
+    for (std::uint32_t p = 0; p < n; ++p, row += 4) {
+        const std::uint64_t value = paper_luma(row);
+        const std::uint32_t end = beginning + m;
+        if (end < boundary) {
+            sum += m * value;
         } else {
-            enlarge();
+            *out++ = sum + (boundary - beginning) * value;
+            sum = (end - boundary) * value;
+            boundary += n;
         }
+        beginning = end;
     }
+}
 
-private:
-    void scale_row(std::uint32_t r, RowSums& sums) const
-    {
-        const std::size_t y = placement_.y.picture.first + std::size_t{r};
-        const std::size_t x = placement_.x.picture.first;
-        rows_.scale(picture_.pixels + 4 * (y * picture_.width + x), sums);
+void RowResampler::enlarge_row(const std::uint8_t* row, RowSums& sums) const
+{
+    const std::uint32_t n = placement_.x.picture.count;
+    const std::uint32_t m = placement_.x.frame.count;
+    std::array<std::uint32_t, IMAGE_WIDTH> values{};  // n < m <= IMAGE_WIDTH
+    for (std::uint32_t p = 0; p < n; ++p) {
+        values[p] = paper_luma(row + 4 * std::size_t{p});
     }
-
-    // Adds `weight` times `sums` to `total` over the frame span.
-    void add(RowSums& total, std::uint64_t weight, const RowSums& sums) const
-    {
-        const Span span = placement_.x.frame;
-        for (std::uint32_t k = span.first; k < span.first + span.count; ++k) {
-            total[k] += weight * sums[k];
+    for (std::uint32_t k = 0; k < m; ++k) {
+        const Tap tap = taps_[k];
+        std::uint64_t sum = std::uint64_t{2 * m - tap.next_weight} * values[tap.index];
+        if (tap.next_weight != 0) {
+            sum += std::uint64_t{tap.next_weight} * values[tap.index + 1];
         }
+        sums[placement_.x.frame.first + k] = sum;
     }
+}
 
-    void write_row(std::uint32_t frame_row, const RowSums& total) const
-    {
-        const Span span = placement_.x.frame;
-        std::uint16_t* levels = grey_.levels.data() + IMAGE_WIDTH * (placement_.y.frame.first + frame_row);
-        for (std::uint32_t k = span.first; k < span.first + span.count; ++k) {
-            levels[k] = static_cast<std::uint16_t>(256 * total[k] / denominator_);
+// Adds `weight` times `sums` to `total` over the frame span.
+void RowResampler::add(RowSums& total, std::uint64_t weight, const RowSums& sums) const
+{
+    const Span span = placement_.x.frame;
+    for (std::uint32_t k = span.first; k < span.first + span.count; ++k) {
+        total[k] += weight * sums[k];
+    }
+}
+
+void RowResampler::write_row(std::uint32_t frame_row, const RowSums& total) const
+{
+    const Span span = placement_.x.frame;
+    std::uint16_t* levels = grey_->levels.data() + IMAGE_WIDTH * (placement_.y.frame.first + frame_row);
+    for (std::uint32_t k = span.first; k < span.first + span.count; ++k) {
+        levels[k] = static_cast<std::uint16_t>(256 * total[k] / denominator_);
+    }
+}
+
+// The next picture row of the span, scaled into rows_[0]: its share goes to the
+// frame row being made, and where it straddles two frame rows, the rest to
+// the next.
+void RowResampler::take_shrinking()
+{
+    const std::uint32_t n = placement_.y.picture.count;
+    const std::uint32_t m = placement_.y.frame.count;
+    const RowSums& sums = rows_[0];
+    const std::uint32_t end = start_ + m;
+    if (end < boundary_) {
+        add(total_, m, sums);
+    } else {
+        add(total_, boundary_ - start_, sums);
+        write_row(frame_row_++, total_);
+        total_ = {};
+        add(total_, end - boundary_, sums);
+        boundary_ += n;
+    }
+    start_ = end;
+}
+
+// Picture row r of the span, scaled into rows_[current_], the row before it
+// in the other: every frame row whose centre falls before row r + 1 now has
+// both its rows (frame rows move down the picture rows in order).
+void RowResampler::take_enlarging(std::uint32_t r)
+{
+    const std::uint32_t n = placement_.y.picture.count;
+    const std::uint32_t m = placement_.y.frame.count;
+    const RowSums& current = rows_[current_];
+    const RowSums& previous = rows_[current_ ^ 1U];
+    for (; frame_row_ < m; ++frame_row_) {
+        const Tap tap = enlarging_tap(frame_row_, n, m);
+        if (tap.index + (tap.next_weight != 0 ? 1 : 0) > r) {
+            break;
         }
-    }
-
-    // Each picture row is read once; one straddling two frame rows is shared.
-    void shrink() const
-    {
-        const std::uint32_t n = placement_.y.picture.count;
-        const std::uint32_t m = placement_.y.frame.count;
-        RowSums sums{};
         RowSums total{};
-        std::uint32_t frame_row = 0;
-        std::uint32_t boundary = n;
-        std::uint32_t start = 0;
-        for (std::uint32_t r = 0; r < n; ++r) {
-            scale_row(r, sums);
-            const std::uint32_t end = start + m;
-            if (end < boundary) {
-                add(total, m, sums);
-            } else {
-                add(total, boundary - start, sums);
-                write_row(frame_row++, total);
-                total = {};
-                add(total, end - boundary, sums);
-                boundary += n;
-            }
-            start = end;
+        if (tap.next_weight != 0) {
+            add(total, 2 * m - tap.next_weight, previous);
+            add(total, tap.next_weight, current);
+        } else {
+            add(total, 2 * std::uint64_t{m}, current);
         }
+        write_row(frame_row_, total);
     }
-
-    // Frame rows move down the picture rows in order, so the two rows in
-    // use are kept and each picture row is scaled once.
-    void enlarge() const
-    {
-        const std::uint32_t n = placement_.y.picture.count;
-        const std::uint32_t m = placement_.y.frame.count;
-        std::array<RowSums, 2> buffers{};
-        RowSums* upper = buffers.data();
-        RowSums* lower = upper + 1;
-        std::uint32_t upper_row = n;  // none yet
-        std::uint32_t lower_row = n;
-        for (std::uint32_t j = 0; j < m; ++j) {
-            const Tap tap = enlarging_tap(j, n, m);
-            if (tap.index != upper_row) {
-                if (tap.index == lower_row) {
-                    RowSums* const swap = upper;
-                    upper = lower;
-                    lower = swap;
-                    lower_row = n;
-                } else {
-                    scale_row(tap.index, *upper);
-                }
-                upper_row = tap.index;
-            }
-            RowSums total{};
-            add(total, 2 * m - tap.next_weight, *upper);
-            if (tap.next_weight != 0) {
-                if (lower_row != tap.index + 1) {
-                    scale_row(tap.index + 1, *lower);
-                    lower_row = tap.index + 1;
-                }
-                add(total, tap.next_weight, *lower);
-            }
-            write_row(j, total);
-        }
-    }
-
-    const RgbaPicture& picture_;
-    Placement placement_;
-    RowScaler rows_;
-    GreyPicture& grey_;
-    std::uint64_t denominator_;
-};
-
-}  // namespace
+}
 
 PrepareStatus resample_picture(const RgbaPicture& picture, Fit fit, GreyPicture& grey)
 {
-    if (picture.width == 0 || picture.height == 0 || picture.pixels == nullptr) {
+    if (picture.pixels == nullptr) {
         return PrepareStatus::empty_picture;
     }
-    if (!within_limits(picture.width, picture.height)) {
-        return PrepareStatus::picture_too_large;
+    RowResampler resampler;
+    const PrepareStatus status = resampler.start(picture.width, picture.height, fit, grey);
+    if (status != PrepareStatus::ok) {
+        return status;
     }
-    PictureScaler(picture, place_picture(picture.width, picture.height, fit), grey).scale();
+    const std::size_t stride = 4 * std::size_t{picture.width};
+    for (std::uint32_t y = 0; y < picture.height && !resampler.finished(); ++y) {
+        if (resampler.wants_row()) {
+            resampler.take_row(picture.pixels + stride * y);
+        } else {
+            resampler.skip_row();
+        }
+    }
     return PrepareStatus::ok;
 }
 

@@ -26,7 +26,7 @@
 
 namespace pixfold {
 
-// Files larger than the core's MAX_PNG_FILE_SIZE are not read.
+// Files larger than the core's MAX_PICTURE_FILE_SIZE are not read.
 
 enum class PngStatus : std::uint8_t {
     ok,

@@ -26,8 +26,9 @@ using NativeChar = char;
 // opened. On POSIX systems a descriptor 0 to 2 that the caller left closed is
 // opened onto the null device, so that no file the command opens can take its
 // number and receive its messages; false when that is impossible, and the
-// command then ends with status 1. On Windows standard output and error are
-// put in binary mode, so a line break is one line feed there too.
+// command then ends with status 1. On Windows standard input, output and
+// error are put in binary mode, so a line break is one line feed there too
+// and a picture read from standard input reaches the command byte for byte.
 bool prepare_standard_streams();
 
 // Opens the file at `path` for reading in binary mode, as fopen does, or

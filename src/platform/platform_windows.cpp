@@ -158,6 +158,7 @@ void delete_temporary()
 
 bool prepare_standard_streams()
 {
+    (void)_setmode(_fileno(stdin), _O_BINARY);
     (void)_setmode(_fileno(stdout), _O_BINARY);
     (void)_setmode(_fileno(stderr), _O_BINARY);
     return true;

@@ -1,9 +1,11 @@
 # cmake -DPIXFOLD_DIR=<pixfold build folder> -DWORK=<scratch folder> -DGENERATOR=<generator>
 #       -DPIXPREP=<pixprep> -DPIXFOLD=<pixfold> -DWRITE_PICTURES=<write_test_pictures>
-#       -DEXAMPLE=<a BMP of pixfold's shape> -P firmware_frames.cmake
+#       -DEXAMPLE=<a BMP of pixfold's shape> [-DFORMATS=<a folder with photo.jpg and still.gif>]
+#       -P firmware_frames.cmake
 #
-# A firmware project whose pixfold_add_frames() call takes PNG pictures, with
-# picture options for all of them and a picture's own, and a BMP: its frames
+# A firmware project whose pixfold_add_frames() call takes PNG pictures (and
+# a JPEG and a GIF, where FORMATS is given), with picture options for all of
+# them and a picture's own, and a BMP: its frames
 # must be the ones pixprep and pixfold write, in order. Then the picture
 # options and properties it must refuse when the project is configured, a
 # property whether it is set before the call or after it.
@@ -12,6 +14,11 @@ file(MAKE_DIRECTORY "${WORK}/pictures")
 execute_process(COMMAND "${WRITE_PICTURES}" "${WORK}/pictures" OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 file(COPY "${EXAMPLE}" DESTINATION "${WORK}/pictures")
 cmake_path(GET EXAMPLE FILENAME example)
+set(others "")
+if(FORMATS)
+    file(COPY "${FORMATS}/photo.jpg" "${FORMATS}/still.gif" DESTINATION "${WORK}/pictures")
+    set(others "${WORK}/pictures/photo.jpg ${WORK}/pictures/still.gif")
+endif()
 
 function(configure project body result)
     file(MAKE_DIRECTORY "${WORK}/${project}")
@@ -34,7 +41,8 @@ set(pictures "${WORK}/pictures")
 configure(shots "
 set_source_files_properties(${pictures}/colour-soft.png PROPERTIES PIXFOLD_DITHER floyd-steinberg)
 pixfold_add_frames(shots THRESHOLD 100 INVERT
-    PICTURES ${pictures}/drawing.png ${pictures}/colour-soft.png ${pictures}/${example} ${pictures}/drawing.png)
+    PICTURES ${pictures}/drawing.png ${pictures}/colour-soft.png ${pictures}/${example} ${pictures}/drawing.png
+             ${others})
 set_source_files_properties(../pictures/colour-soft.png PROPERTIES PIXFOLD_FIT fill)
 " configured)
 if(NOT configured EQUAL 0)
@@ -47,10 +55,16 @@ if(NOT built EQUAL 0)
 endif()
 
 set(expected "")
-foreach(run IN ITEMS "drawing.png;-t;100;-i" "colour-soft.png;-t;100;-i;--dither=floyd-steinberg;--fit=fill"
-                     "${example}" "drawing.png;-t;100;-i")
+# Each run a picture and pixprep's options, separated by commas.
+set(runs "drawing.png,-t,100,-i" "colour-soft.png,-t,100,-i,--dither=floyd-steinberg,--fit=fill" "${example}"
+         "drawing.png,-t,100,-i")
+if(FORMATS)
+    list(APPEND runs "photo.jpg,-t,100,-i" "still.gif,-t,100,-i")
+endif()
+foreach(run IN LISTS runs)
+    string(REPLACE "," ";" run "${run}")
     list(POP_FRONT run picture)
-    if(picture MATCHES "\\.png$")
+    if(picture MATCHES "\\.(png|jpg|gif)$")
         execute_process(COMMAND "${PIXPREP}" ${run} "${pictures}/${picture}" "${WORK}/frame.lcd" COMMAND_ERROR_IS_FATAL ANY)
     else()
         execute_process(COMMAND "${PIXFOLD}" "${pictures}/${picture}" "${WORK}/frame.lcd" COMMAND_ERROR_IS_FATAL ANY)
@@ -62,7 +76,8 @@ file(READ "${WORK}/shots/build/pixfold_frames/shots/shots.frames" frames HEX)
 if(NOT frames STREQUAL expected)
     message(FATAL_ERROR "the firmware's frames are not the ones pixprep and pixfold write")
 endif()
-message(STATUS "4 frames match pixprep's and pixfold's")
+list(LENGTH runs count)
+message(STATUS "${count} frames match pixprep's and pixfold's")
 
 set(failures 0)
 foreach(case IN ITEMS

@@ -199,8 +199,8 @@ const RunCase RUN_CASES[] = {
 
     {"MissingPicture", {"$/absent.png", "$/old.lcd"}, "",
      "pixprep: $/absent.png: cannot open: " + cause(ENOENT) + "\n", 1},
-    {"NotAPng", {"$/text.png", "$/old.lcd"}, "", "pixprep: $/text.png: not a PNG file\n", 3},
-    {"EmptyFile", {"$/empty.png", "$/new.lcd"}, "", "pixprep: $/empty.png: not a PNG file\n", 3},
+    {"NotAPng", {"$/text.png", "$/old.lcd"}, "", "pixprep: $/text.png: not a PNG, JPEG, GIF, WebP or BMP file\n", 3},
+    {"EmptyFile", {"$/empty.png", "$/new.lcd"}, "", "pixprep: $/empty.png: not a PNG, JPEG, GIF, WebP or BMP file\n", 3},
     {"TruncatedPng", {"$/cut.png", "$/old.lcd"}, "", "pixprep: $/cut.png: truncated PNG file\n", 3},
     {"DamagedPng", {"$/bad_crc.png", "$/old.lcd"}, "", "pixprep: $/bad_crc.png: damaged PNG file: IHDR: CRC error\n", 3},
     {"HugePicture", {"$/huge.png", "$/old.lcd"}, "",
@@ -222,11 +222,13 @@ INSTANTIATE_TEST_SUITE_P(Table, PixprepRun, testing::ValuesIn(RUN_CASES),
 // The help, as a user reads it: its lines for the settings are made from the
 // settings' table, so this text, written out by hand, is what holds them.
 const char* const HELP = "\
-Usage: pixprep [OPTION]... PICTURE.png OUTPUT\n\
-Prepare a PNG picture of any size for a 256 x 64 monochrome LCD: write its\n\
-2048-byte frame (OUTPUT ending in .lcd), the 1-bit BMP that pixfold reads\n\
-(OUTPUT ending in .bmp) or a C header that holds the frame (OUTPUT ending\n\
-in .h; its array is named after OUTPUT's name without the extension).\n\
+Usage: pixprep [OPTION]... PICTURE OUTPUT\n\
+Prepare a PNG, JPEG, GIF, WebP or BMP picture of any size for a 256 x 64\n\
+monochrome LCD: write its 2048-byte frame (OUTPUT ending in .lcd; one frame\n\
+after another for an animated GIF), the 1-bit BMP that pixfold reads (OUTPUT\n\
+ending in .bmp) or a C header that holds the frames (OUTPUT ending in .h; its\n\
+array is named after OUTPUT's name without the extension). A PICTURE or\n\
+OUTPUT of - is standard input or output.\n\
 \n\
   -t, --threshold=N     lit where the grey is below N, 0 to 255 (default 128)\n\
   -d, --dither=METHOD   none (default), floyd-steinberg, atkinson or bayer\n\
@@ -239,7 +241,7 @@ in .h; its array is named after OUTPUT's name without the extension).\n\
       --version         show the version and exit\n\
 \n\
 Exit status: 0 written, 1 the picture cannot be read, 2 wrong usage,\n\
-3 not a PNG picture pixprep takes, 4 the output cannot be written.\n\
+3 not a picture pixprep takes, 4 the output cannot be written.\n\
 See pixprep(1) for the limits and the details.\n";
 
 // A row of tests/c_names_cases.txt, the names every front end must give.
@@ -378,9 +380,9 @@ TEST(Pixprep, RefusesAFileOverTheSizeLimit)
     const WorkFolder folder;
     const std::string picture = folder.path("huge.png");
     write_whole_file(picture, "");
-    std::filesystem::resize_file(utf8_path(picture), MAX_PNG_FILE_SIZE + 1);
+    std::filesystem::resize_file(utf8_path(picture), MAX_PICTURE_FILE_SIZE + 1);
     const CommandResult result = pixprep({picture, folder.path("new.lcd")});
-    EXPECT_EQ(result.standard_error, "pixprep: " + picture + ": file too large: a PNG file pixprep reads holds at most 1 GiB\n");
+    EXPECT_EQ(result.standard_error, "pixprep: " + picture + ": file too large: a picture file pixprep reads holds at most 1 GiB\n");
     EXPECT_EQ(result.exit_status, 3);
     EXPECT_FALSE(std::filesystem::exists(utf8_path(folder.path("new.lcd"))));
 }

@@ -239,10 +239,10 @@ TEST(PngMemory, AFileOfTheLargestSizeCostsItsSize)
 {
     const WorkFolder folder;
     const std::string picture = folder.path("text.png");
-    write_text_file(picture, MAX_PNG_FILE_SIZE);
-    ASSERT_EQ(std::filesystem::file_size(utf8_path(picture)), MAX_PNG_FILE_SIZE);
+    write_text_file(picture, MAX_PICTURE_FILE_SIZE);
+    ASSERT_EQ(std::filesystem::file_size(utf8_path(picture)), MAX_PICTURE_FILE_SIZE);
     for (const Program& program : PROGRAMS) {
-        expect_run(program, folder, picture, "a 1 GiB tEXt chunk", bound_of(WIDTH * HEIGHT, MAX_PNG_FILE_SIZE));
+        expect_run(program, folder, picture, "a 1 GiB tEXt chunk", bound_of(WIDTH * HEIGHT, MAX_PICTURE_FILE_SIZE));
     }
 }
 
@@ -256,7 +256,7 @@ TEST(PngMemory, ALargerFileIsRefusedBeforeItIsRead)
     std::filesystem::resize_file(utf8_path(picture), 2'000'000'000);
     for (const Program& program : PROGRAMS) {
         expect_run(program, folder, picture, "a 2 GB file", FIXED_BYTES,
-                   std::string("file too large: a PNG file ") + program.name + " reads holds at most 1 GiB");
+                   std::string("file too large: a picture file ") + program.name + " reads holds at most 1 GiB");
     }
 }
 

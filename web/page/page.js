@@ -10,7 +10,7 @@ let PIXEL_DATA_OFFSET = 0;
 let WIDTH = 0;
 let HEIGHT = 0;
 let GREY_BYTES = 0;
-let MAX_PNG_FILE_SIZE = 0;
+let MAX_PICTURE_FILE_SIZE = 0;
 // The most frames the page holds, from all the files of one choice: each
 // prepared frame keeps about 100 KB (its grey picture for every fit, and the
 // frame), and its thumbnail 64 KB, whatever the size of the picture.
@@ -105,8 +105,8 @@ class Core {
   // A PNG file decoded in the module by pixprep's rules: its RGBA pixels,
   // or an UnreadableFile in pixprep's words.
   decodePng(bytes) {
-    const at = bytes.length <= MAX_PNG_FILE_SIZE ? this.x.png_file_buffer(bytes.length) : 0;
-    if (at === 0) throw new UnreadableFile(pngRefusal(bytes.length <= MAX_PNG_FILE_SIZE ? 5 : 6));
+    const at = bytes.length <= MAX_PICTURE_FILE_SIZE ? this.x.png_file_buffer(bytes.length) : 0;
+    if (at === 0) throw new UnreadableFile(pngRefusal(bytes.length <= MAX_PICTURE_FILE_SIZE ? 5 : 6));
     this.memory().set(bytes, at);
     const status = this.x.decode_png(bytes.length);
     const width = this.x.png_width();
@@ -176,7 +176,7 @@ function pngRefusal(status, width, height, detail) {
     case 1: case 2: return core.text(core.x.png_status_text(status));
     case 3: return `${core.text(core.x.png_status_text(status))}: ${detail}`;
     case 4: return tooLargeText(width, height);
-    case 6: return `file too large: a PNG file the page reads holds at most ${MAX_PNG_FILE_SIZE / 2 ** 30} GiB`;
+    case 6: return `file too large: a PNG file the page reads holds at most ${MAX_PICTURE_FILE_SIZE / 2 ** 30} GiB`;
     default: return 'not enough memory for its pixels';
   }
 }
@@ -860,7 +860,7 @@ async function start() {
   WIDTH = core.x.display_width();
   HEIGHT = core.x.display_height();
   GREY_BYTES = WIDTH * HEIGHT * 2;
-  MAX_PNG_FILE_SIZE = core.x.max_png_file_size();
+  MAX_PICTURE_FILE_SIZE = core.x.max_picture_file_size();
   buildSettings();
   restoreSettings();
   scalePreview();

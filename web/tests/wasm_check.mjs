@@ -64,7 +64,7 @@ test('the module imports nothing and exports its functions and memory', () => {
   assert.deepEqual(names, ['bitmap_buffer', 'bitmap_of_frame', 'c_header', 'c_header_size', 'c_header_text',
     'c_input_buffer', 'decode_png', 'display_height', 'display_width',
     'frame_buffer', 'frame_of_bitmap', 'frame_size', 'grey_levels', 'light', 'max_picture_pixels', 'max_picture_side',
-    'max_png_file_size', 'memory', 'picture_buffer', 'pixel_data_offset', 'png_animated', 'png_detail',
+    'max_picture_file_size', 'memory', 'picture_buffer', 'pixel_data_offset', 'png_animated', 'png_detail',
     'png_file_buffer', 'png_height', 'png_pixels', 'png_status_text', 'png_width', 'resample', 'setting_count',
     'setting_default', 'setting_kind', 'setting_label', 'setting_maximum', 'setting_minimum', 'setting_name',
     'setting_resamples', 'setting_value_label', 'setting_value_name', 'setting_values', 'source_block_size',
@@ -78,7 +78,7 @@ test('the bounds the module states are the ones it and the commands hold', () =>
   // And the frame's geometry and the PNG file limit, which the page takes from here.
   assert.deepEqual([core.display_width(), core.display_height(), core.frame_size(), core.pixel_data_offset()],
     [256, 64, 2048, 62]);
-  assert.equal(core.max_png_file_size(), 2 ** 30);
+  assert.equal(core.max_picture_file_size(), 2 ** 30);
   const settings = { fit: 'Stretch', dithering: 'None', threshold: 128, invert: false, rotate: false };
   const side = core.max_picture_side();
   assert.notEqual(wasmFrame({ width: side, height: 1, pixels: new Uint8Array(4 * side) }, settings), 2);

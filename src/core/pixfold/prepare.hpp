@@ -48,9 +48,10 @@ constexpr bool within_limits(std::uint64_t width, std::uint64_t height)
     return width <= MAX_PICTURE_SIDE && height <= MAX_PICTURE_SIDE && width * height <= MAX_PICTURE_PIXELS;
 }
 
-// The largest PNG file a front end reads: 4 bytes for each of the most pixels
-// taken, 1 GiB, more than any PNG within the limits needs.
-inline constexpr std::uint64_t MAX_PNG_FILE_SIZE = 4 * MAX_PICTURE_PIXELS;
+// The largest picture file a front end reads, of any format: 4 bytes for
+// each of the most pixels taken, 1 GiB, more than any PNG within the limits
+// needs.
+inline constexpr std::uint64_t MAX_PICTURE_FILE_SIZE = 4 * MAX_PICTURE_PIXELS;
 
 // How the picture's shape is made 256 x 64. Sizes are rounded half up to
 // whole pixels; where the paper or the cut is an odd number of pixels, the
@@ -141,7 +142,9 @@ constexpr const char* prepare_status_text(PrepareStatus status)
 // the picture pixels the fit uses, each read once.
 // A side of 0 or no pixels gives empty_picture, a picture beyond the limits
 // picture_too_large, without reading any pixel; `grey` is left as it was
-// unless the status is ok.
+// unless the status is ok. A decoder that makes the rows one at a time gives
+// them to a RowResampler (pixfold/row_resampler.hpp) instead, for the same
+// levels without the whole picture.
 PrepareStatus resample_picture(const RgbaPicture& picture, Fit fit, GreyPicture& grey);
 
 // Second stage: rotation (the picture as a display mounted upside down shows

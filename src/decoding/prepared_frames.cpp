@@ -1,0 +1,41 @@
+#include "prepared_frames.hpp"
+
+#include <cstring>
+#include <utility>
+
+#include "pixfold/layout.hpp"
+#include "pixfold/lit_picture.hpp"
+
+namespace pixfold {
+
+bool PreparedFrames::start_frame(std::uint32_t width, std::uint32_t height)
+{
+    if (count_ == MAX_FRAMES) {
+        return false;
+    }
+    // Room for this frame, in blocks that double.
+    if (DISPLAY_IMAGE_SIZE * (count_ + 1) > bytes_.size()) {
+        Bytes larger(bytes_.empty() ? DISPLAY_IMAGE_SIZE : 2 * bytes_.size());
+        if (larger.empty()) {
+            out_of_memory_ = true;
+            return false;
+        }
+        if (count_ != 0) {
+            std::memcpy(larger.data(), bytes_.data(), DISPLAY_IMAGE_SIZE * count_);
+        }
+        bytes_ = std::move(larger);
+    }
+    // Within the limits, as the readers check before they call.
+    return resampler_.start(width, height, options_.fit, grey_) == PrepareStatus::ok;
+}
+
+void PreparedFrames::end_frame()
+{
+    LitPicture lit;
+    light_picture(grey_, options_.tone, lit);
+    const DisplayImage frame = frame_of(lit);
+    std::memcpy(bytes_.data() + DISPLAY_IMAGE_SIZE * count_, frame.data(), frame.size());
+    ++count_;
+}
+
+}  // namespace pixfold
