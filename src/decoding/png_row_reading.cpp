@@ -12,6 +12,7 @@
 
 #include <png.h>
 
+#include "libpng_rules.hpp"
 #include "picture_readers.hpp"
 
 namespace pixfold {
@@ -50,20 +51,6 @@ void read_from_input(png_structp png, png_bytep into, png_size_t size)
     }
 }
 
-// The ancillary chunks libpng knows, those of later versions and of the
-// animated PNG patch included, each name and a NUL, as libpng lists them.
-// libpng's own list (the call with -1 below) names those of the version it
-// is; this one makes the rule the same whichever version runs.
-constexpr std::size_t IGNORED_CHUNK_COUNT = 24;
-constexpr std::array<png_byte, 5 * IGNORED_CHUNK_COUNT> IGNORED_CHUNKS = {
-    'a', 'c', 'T', 'L', 0, 'b', 'K', 'G', 'D', 0, 'c', 'H', 'R', 'M', 0, 'c', 'I', 'C', 'P', 0,
-    'c', 'L', 'L', 'I', 0, 'e', 'X', 'I', 'f', 0, 'f', 'c', 'T', 'L', 0, 'f', 'd', 'A', 'T', 0,
-    'g', 'A', 'M', 'A', 0, 'h', 'I', 'S', 'T', 0, 'i', 'C', 'C', 'P', 0, 'i', 'T', 'X', 't', 0,
-    'm', 'D', 'C', 'V', 0, 'o', 'F', 'F', 's', 0, 'p', 'C', 'A', 'L', 0, 'p', 'H', 'Y', 's', 0,
-    's', 'B', 'I', 'T', 0, 's', 'C', 'A', 'L', 0, 's', 'P', 'L', 'T', 0, 's', 'R', 'G', 'B', 0,
-    's', 'T', 'E', 'R', 0, 't', 'E', 'X', 't', 0, 't', 'I', 'M', 'E', 0, 'z', 'T', 'X', 't', 0,
-};
-
 // Gives the rows to the sink; false with the result's status set otherwise.
 bool read_rows(Reading* reading)
 {
@@ -76,10 +63,7 @@ bool read_rows(Reading* reading)
         return false;
     }
     png_set_read_fn(png, reading, read_from_input);
-    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
-    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, IGNORED_CHUNKS.data(),
-                                static_cast<int>(IGNORED_CHUNK_COUNT));
+    take_only_the_pixels(png);
     png_read_info(png, info);
     result.width = png_get_image_width(png, info);
     result.height = png_get_image_height(png, info);
@@ -87,11 +71,7 @@ bool read_rows(Reading* reading)
         result.status = PictureStatus::too_large;
         return false;
     }
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    const int passes = png_set_interlace_handling(png);
+    const int passes = ask_for_rgba(png);
     png_read_update_info(png, info);
     const std::size_t stride = 4 * std::size_t{result.width};
     if (png_get_rowbytes(png, info) != stride) {
