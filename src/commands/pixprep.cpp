@@ -365,11 +365,13 @@ bool name_the_header(const CommandLine& line, std::size_t count, pixfold::FrameN
     const std::string_view stem = pixfold::stem_of(picture_name);
     // Each frame its own picture, so that none is taken for one given again.
     std::vector<std::pair<std::string, std::string>> frames;
+    frames.reserve(count);
     for (std::size_t index = 0; index < count; ++index) {
         frames.emplace_back(count == 1 ? picture : picture + " #" + std::to_string(index + 1),
                             count == 1 ? std::string(stem) : std::string(stem) + "_" + std::to_string(index));
     }
     std::vector<pixfold::NamedPicture> named;
+    named.reserve(count);
     for (const auto& [frame_picture, frame_stem] : frames) {
         named.push_back({frame_picture, frame_stem});
     }

@@ -53,12 +53,12 @@ struct Refusal {
     static constexpr std::size_t before_length()
     {
         using pixfold::setting_table::put;
-        return put(" '", nullptr, put(SETTINGS[index].label, nullptr, put(INVALID, nullptr, 0)));
+        return put(" '", {}, put(SETTINGS[index].label, {}, put(INVALID, {}, 0)));
     }
     static constexpr std::size_t after_length()
     {
         using pixfold::setting_table::put;
-        return put(pixfold::SETTING_TAKES[index], nullptr, put(GIVE, nullptr, 0));
+        return put(pixfold::SETTING_TAKES[index], {}, put(GIVE, {}, 0));
     }
 
     [[nodiscard]] constexpr const char* before() const { return before_.data(); }
@@ -67,15 +67,15 @@ struct Refusal {
     constexpr Refusal()
     {
         using pixfold::setting_table::put;
-        const std::size_t label_at = put(INVALID, before_.data(), 0);
-        const std::size_t label_end = put(SETTINGS[index].label, before_.data(), label_at);
-        put(" '", before_.data(), label_end);
+        const std::size_t label_at = put(INVALID, before_, 0);
+        const std::size_t label_end = put(SETTINGS[index].label, before_, label_at);
+        put(" '", before_, label_end);
         for (std::size_t at = label_at; at < label_end; ++at) {
             if (before_.at(at) >= 'A' && before_.at(at) <= 'Z') {
                 before_.at(at) = static_cast<char>(before_.at(at) - 'A' + 'a');
             }
         }
-        put(pixfold::SETTING_TAKES[index], after_.data(), put(GIVE, after_.data(), 0));
+        put(pixfold::SETTING_TAKES[index], after_, put(GIVE, after_, 0));
     }
 
 private:
@@ -341,7 +341,7 @@ private:
     void check_operands()
     {
         if (operand_count_ == 0) {
-            refuse("missing the picture and the output", nullptr, "");
+            refuse("missing the picture and the output", {}, "");
             return;
         }
         if (operand_count_ == 1) {

@@ -63,8 +63,8 @@ test('the module imports nothing and exports its functions and memory', () => {
   const names = WebAssembly.Module.exports(module).map((e) => e.name).sort();
   assert.deepEqual(names, ['bitmap_buffer', 'bitmap_of_frame', 'c_header', 'c_header_size', 'c_header_text',
     'c_input_buffer', 'decode_png', 'display_height', 'display_width',
-    'frame_buffer', 'frame_of_bitmap', 'frame_size', 'grey_levels', 'light', 'max_picture_pixels', 'max_picture_side',
-    'max_picture_file_size', 'memory', 'picture_buffer', 'pixel_data_offset', 'png_animated', 'png_detail',
+    'frame_buffer', 'frame_of_bitmap', 'frame_size', 'grey_levels', 'light', 'max_picture_file_size',
+    'max_picture_pixels', 'max_picture_side', 'memory', 'picture_buffer', 'pixel_data_offset', 'png_animated', 'png_detail',
     'png_file_buffer', 'png_height', 'png_pixels', 'png_status_text', 'png_width', 'resample', 'setting_count',
     'setting_default', 'setting_kind', 'setting_label', 'setting_maximum', 'setting_minimum', 'setting_name',
     'setting_resamples', 'setting_value_label', 'setting_value_name', 'setting_values', 'source_block_size',

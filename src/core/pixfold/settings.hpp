@@ -141,19 +141,20 @@ constexpr const Setting& setting_entry(SettingId id) { return SETTINGS.at(static
 
 namespace setting_table {
 
-// Writes `text` at out[at...] and returns where it ends; with a null `out`
-// only counts.
-constexpr std::size_t put(const char* text, char* out, std::size_t at)
+// Writes `text` at out[at...] and returns where it ends; with an empty
+// `out` only counts. (A size, not a null pointer, says which: GCC's
+// sanitizers make a pointer's comparison with null no constant expression.)
+constexpr std::size_t put(const char* text, std::span<char> out, std::size_t at)
 {
     for (; *text != '\0'; ++text, ++at) {
-        if (out != nullptr) {
+        if (!out.empty()) {
             out[at] = *text;
         }
     }
     return at;
 }
 
-constexpr std::size_t put(unsigned number, char* out, std::size_t at)
+constexpr std::size_t put(unsigned number, std::span<char> out, std::size_t at)
 {
     std::array<char, 10> digits{};
     std::size_t count = 0;
@@ -163,7 +164,7 @@ constexpr std::size_t put(unsigned number, char* out, std::size_t at)
     } while (number != 0);
     while (count != 0) {
         --count;
-        if (out != nullptr) {
+        if (!out.empty()) {
             out[at] = digits.at(count);
         }
         ++at;
@@ -172,7 +173,7 @@ constexpr std::size_t put(unsigned number, char* out, std::size_t at)
 }
 
 // What the setting takes, as a complaint says it, and its length.
-constexpr std::size_t write_takes(const Setting& setting, char* out)
+constexpr std::size_t write_takes(const Setting& setting, std::span<char> out)
 {
     std::size_t at = 0;
     if (setting.kind != SettingKind::choice) {
@@ -193,11 +194,11 @@ constexpr std::size_t write_takes(const Setting& setting, char* out)
 template <std::size_t index>
 class TakesText {
 public:
-    constexpr TakesText() { write_takes(SETTINGS[index], text_.data()); }
+    constexpr TakesText() { write_takes(SETTINGS[index], text_); }
     [[nodiscard]] constexpr const char* text() const { return text_.data(); }
 
 private:
-    std::array<char, write_takes(SETTINGS[index], nullptr) + 1> text_{};
+    std::array<char, write_takes(SETTINGS[index], {}) + 1> text_{};
 };
 
 template <std::size_t index>
