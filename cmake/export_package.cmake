@@ -8,8 +8,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/pixfold_add_frames.cmake)
 
 add_executable(pixfold::pixfold ALIAS pixfold)
 add_executable(pixfold::pixunfold ALIAS pixunfold)
+add_executable(pixfold::pixpack ALIAS pixpack)
 add_executable(pixfold::frames ALIAS pixfold_frames)
-set(pixfold_exported pixfold pixunfold pixfold_frames)
+set(pixfold_exported pixfold pixunfold pixpack pixfold_frames)
 if(TARGET pixprep)  # where libpng was found
     add_executable(pixfold::pixprep ALIAS pixprep)
     list(APPEND pixfold_exported pixprep)

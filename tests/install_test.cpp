@@ -20,7 +20,8 @@ TEST(Install, PutsCommandsAndManualPagesInPlace)
         run_command({CMAKE_COMMAND_PATH, "--install", PROJECT_BUILD_DIR, "--prefix", prefix});
     ASSERT_EQ(installed.exit_status, 0) << installed.standard_output << installed.standard_error;
 
-    for (const char* file : {"bin/pixfold", "bin/pixunfold", "share/man/man1/pixfold.1", "share/man/man1/pixunfold.1",
+    for (const char* file : {"bin/pixfold", "bin/pixunfold", "bin/pixpack", "share/man/man1/pixfold.1", "share/man/man1/pixunfold.1",
+                             "share/man/man1/pixpack.1",
                              "share/cmake/pixfold/pixfoldConfig.cmake",
                              "share/cmake/pixfold/pixfoldConfigVersion.cmake",
                              "share/cmake/pixfold/pixfoldTargets.cmake",
@@ -29,7 +30,7 @@ TEST(Install, PutsCommandsAndManualPagesInPlace)
                              "share/doc/pixfold/README.md", "share/doc/pixfold/CHANGELOG.md"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
     }
-    for (const char* page : {"pixfold.1", "pixunfold.1"}) {
+    for (const char* page : {"pixfold.1", "pixunfold.1", "pixpack.1"}) {
         EXPECT_NE(read_whole_file(prefix + "/share/man/man1/" + page).find("\n.Os pixfold " PIXFOLD_VERSION "\n"),
                   std::string::npos)
             << page << " does not name version " PIXFOLD_VERSION;
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                                            "mandoc -T lint -W warning \"$1\""},
                         Renderer{"groff", "command -v groff >/dev/null || exit 127\n"
                                           "groff -mandoc -Tutf8 -ww -z \"$1\""}),
-        testing::Values(std::string("pixfold.1"), std::string("pixunfold.1"))),
+        testing::Values(std::string("pixfold.1"), std::string("pixunfold.1"), std::string("pixpack.1"))),
     [](const testing::TestParamInfo<ManualPage::ParamType>& info) {
         std::string name = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
         std::replace(name.begin(), name.end(), '.', '_');

@@ -1,0 +1,428 @@
+// pixpack [--delay=MS] frames.lcd packed.pxa
+// pixpack --unpack packed.pxa frames.lcd
+//
+// Packs the 2048-byte frames of an .lcd file, one after another, into a
+// packed animation (docs/packed-animations.md) with the core's encoder, or
+// unpacks one through the C player that firmware runs, so that what is
+// unpacked here is what a device shows. The input is read whole and checked
+// against its bound before any memory is taken for it; the output is opened
+// only once it is made, so a refused input leaves the output untouched and
+// both paths may name the same file.
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "file_io.hpp"
+#include "native_text.hpp"
+#include "pixfold/layout.hpp"
+#include "pixfold/pack.hpp"
+#include "pixfold_player.h"
+#include "platform.hpp"
+
+namespace pixfold {
+namespace {
+
+// Exit statuses, as the manual page lists them.
+enum Status : int {
+    written = 0,
+    cannot_read = 1,   // the input cannot be opened or read, or does not fit in memory
+    usage = 2,         // the command line is wrong
+    not_taken = 3,     // the input is not what pixpack takes, within the limits
+    cannot_write = 4,  // the output cannot be written
+};
+
+// The most frames a packed animation holds, and so the largest .lcd packed
+// and the most an unpacking writes: 65,535 frames, 128 MiB less 2 KiB.
+constexpr std::uint64_t MAX_FRAMES_SIZE = std::uint64_t{MAX_PACKED_FRAMES} * DISPLAY_IMAGE_SIZE;
+// The largest .pxa unpacked: well above what the encoder writes for the most
+// frames (each at most a literal of the whole frame and a few bytes more).
+constexpr std::uint64_t MAX_PACKED_SIZE = std::uint64_t{1} << 28;
+static_assert(MAX_PACKED_SIZE > 8 + 4 * std::uint64_t{MAX_PACKED_FRAMES} + MAX_PACKED_FRAMES * (DISPLAY_IMAGE_SIZE + 16));
+constexpr unsigned DEFAULT_DELAY_MS = 100;
+
+constexpr const char* HELP = "\
+Usage: pixpack [--delay=MS] FRAMES PACKED\n\
+  or:  pixpack --unpack PACKED FRAMES\n\
+Pack the 2048-byte frames of a 256 x 64 monochrome LCD, one after another in\n\
+FRAMES (an .lcd file), into the packed animation PACKED (a .pxa file) that\n\
+pixfold's player plays on a microcontroller, or unpack one into its frames.\n\
+A path of - is standard input or output.\n\
+\n\
+      --delay=MS        how long each frame stays shown, 0 to 65535\n\
+                        milliseconds (default 100)\n\
+      --unpack          unpack PACKED into FRAMES\n\
+  -h, --help            show this help and exit\n\
+      --version         show the version and exit\n\
+\n\
+Exit status: 0 written, 1 the input cannot be read, 2 wrong usage,\n\
+3 not an input pixpack takes, 4 the output cannot be written.\n\
+See pixpack(1) for the limits and the details.\n";
+
+void put(const char* text) { (void)std::fputs(text, stderr); }
+
+void put(std::uint64_t number)
+{
+    std::array<char, 24> digits{};
+    auto* const end = std::to_chars(digits.data(), digits.data() + digits.size() - 1, number).ptr;
+    *end = '\0';
+    put(digits.data());
+}
+
+// pixpack: <path>: <cause...>, one line on standard error.
+void complain(const NativeChar* path, std::initializer_list<const char*> cause)
+{
+    put("pixpack: ");
+    put_native(path, stderr);
+    put(": ");
+    for (const char* part : cause) {
+        put(part);
+    }
+    put("\n");
+}
+
+constexpr NativeChar native(char c) { return static_cast<NativeChar>(static_cast<unsigned char>(c)); }
+
+bool equals(const NativeChar* text, const char* word)
+{
+    for (; *word != '\0'; ++text, ++word) {
+        if (*text != native(*word)) {
+            return false;
+        }
+    }
+    return *text == native('\0');
+}
+
+// The text after `prefix` at the start of `text`, or null.
+const NativeChar* after_prefix(const NativeChar* text, const char* prefix)
+{
+    for (; *prefix != '\0'; ++text, ++prefix) {
+        if (*text != native(*prefix)) {
+            return nullptr;
+        }
+    }
+    return text;
+}
+
+bool is_standard_stream(const NativeChar* path) { return equals(path, "-"); }
+
+enum class Request : std::uint8_t { pack, unpack, help, version };
+
+struct CommandLine {
+    Request request = Request::pack;
+    std::uint16_t delay_ms = DEFAULT_DELAY_MS;
+    const NativeChar* input = nullptr;
+    const NativeChar* output = nullptr;
+};
+
+// A usage error's text, `before`, the argument, `after`; then the hint.
+int refuse(const char* before, const NativeChar* argument = nullptr, const char* after = "")
+{
+    put("pixpack: ");
+    put(before);
+    if (argument != nullptr) {
+        put_native(argument, stderr);
+    }
+    put(after);
+    put("\nTry 'pixpack --help' for more information.\n");
+    return usage;
+}
+
+// A delay of 0 to 65535 in decimal digits, or false.
+bool read_delay(const NativeChar* text, std::uint16_t& delay)
+{
+    unsigned value = 0;
+    if (*text == native('\0')) {
+        return false;
+    }
+    for (; *text != native('\0'); ++text) {
+        if (*text < native('0') || *text > native('9')) {
+            return false;
+        }
+        value = value * 10 + static_cast<unsigned>(*text - native('0'));
+        if (value > 65535) {
+            return false;
+        }
+    }
+    delay = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+// Reads the command line into `line`; on a usage error says it and returns
+// the usage status, else written. Options may come anywhere before `--`;
+// help and version win over everything after them.
+int read_command_line(int argc, NativeChar* argv[], CommandLine& line)
+{
+    std::array<const NativeChar*, 2> operands{};
+    std::size_t count = 0;
+    bool delay_given = false;
+    bool options_end = false;
+    for (int index = 1; index < argc; ++index) {
+        const NativeChar* argument = argv[index];
+        const bool option = !options_end && argument[0] == native('-') && argument[1] != native('\0');
+        if (!option) {
+            if (count == operands.size()) {
+                return refuse("extra operand '", argument, "'");
+            }
+            operands.at(count++) = argument;
+        } else if (equals(argument, "--")) {
+            options_end = true;
+        } else if (equals(argument, "-h") || equals(argument, "--help")) {
+            line.request = Request::help;
+            return written;
+        } else if (equals(argument, "--version")) {
+            line.request = Request::version;
+            return written;
+        } else if (equals(argument, "--unpack")) {
+            line.request = Request::unpack;
+        } else if (equals(argument, "--delay")) {
+            if (index + 1 == argc) {
+                return refuse("option '--delay' needs a value");
+            }
+            const NativeChar* value = argv[++index];
+            if (!read_delay(value, line.delay_ms)) {
+                return refuse("invalid delay '", value, "': give 0 to 65535 milliseconds");
+            }
+            delay_given = true;
+        } else if (const NativeChar* value = after_prefix(argument, "--delay="); value != nullptr) {
+            if (!read_delay(value, line.delay_ms)) {
+                return refuse("invalid delay '", value, "': give 0 to 65535 milliseconds");
+            }
+            delay_given = true;
+        } else {
+            return refuse("unknown option '", argument, "'");
+        }
+    }
+    if (line.request == Request::unpack && delay_given) {
+        return refuse("--delay is for packing: a packed animation carries its delays");
+    }
+    if (count == 0) {
+        return refuse("missing the input and the output");
+    }
+    if (count == 1) {
+        return refuse("missing the output after '", operands[0], "'");
+    }
+    line.input = operands[0];
+    line.output = operands[1];
+    return written;
+}
+
+// Bytes held without exceptions: a failed allocation leaves it as it was
+// and says so.
+class Bytes {
+public:
+    [[nodiscard]] unsigned char* data() const { return data_.get(); }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    [[nodiscard]] std::size_t capacity() const { return capacity_; }
+    void set_size(std::size_t size) { size_ = size; }
+
+    // Room for `capacity` bytes, keeping those held; false when there is no
+    // memory for it.
+    bool reserve(std::size_t capacity)
+    {
+        std::unique_ptr<unsigned char[]> larger(new (std::nothrow) unsigned char[capacity]);
+        if (larger == nullptr) {
+            return false;
+        }
+        if (size_ != 0) {
+            std::memcpy(larger.get(), data_.get(), size_);
+        }
+        data_ = std::move(larger);
+        capacity_ = capacity;
+        return true;
+    }
+
+private:
+    std::unique_ptr<unsigned char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// Reads the whole input (standard input for `-`) into `bytes`, refusing one
+// of more than `limit` bytes before taking memory for it where its size is
+// known, and once it has read more than `limit` where it is not;
+// `too_large` is the refusal's cause.
+Status read_input(const NativeChar* path, std::uint64_t limit, const char* too_large, Bytes& bytes)
+{
+    const bool standard_input = is_standard_stream(path);
+    std::FILE* input = standard_input ? stdin : open_for_reading(path);
+    if (input == nullptr) {
+        complain(path, {"cannot open: ", std::strerror(errno)});
+        return cannot_read;
+    }
+    const auto close = [&] {
+        if (!standard_input) {
+            (void)std::fclose(input);
+        }
+    };
+    const auto size = regular_file_size(input);
+    if (size.has_value() && *size > limit) {
+        close();
+        complain(path, {too_large});
+        return not_taken;
+    }
+    // A regular file's size and one byte more, to see its end; a pipe's
+    // room doubles as it fills, to the limit and one byte more.
+    constexpr std::size_t FIRST_BLOCK = 65536;
+    const auto most = static_cast<std::size_t>(limit + 1);
+    std::size_t capacity = size.has_value() ? static_cast<std::size_t>(*size + 1) : FIRST_BLOCK;
+    for (;;) {
+        if (bytes.size() == bytes.capacity() && !bytes.reserve(capacity)) {
+            close();
+            complain(path, {"not enough memory to read it"});
+            return cannot_read;
+        }
+        const std::size_t room = bytes.capacity() - bytes.size();
+        const std::size_t got = std::fread(bytes.data() + bytes.size(), 1, room, input);
+        bytes.set_size(bytes.size() + got);
+        if (bytes.size() > limit) {
+            close();
+            complain(path, {too_large});
+            return not_taken;
+        }
+        if (got < room) {
+            break;
+        }
+        capacity = bytes.capacity() < most / 2 ? bytes.capacity() * 2 : most;
+    }
+    const bool failed = std::ferror(input) != 0;
+    const int cause = errno;
+    close();
+    if (failed) {
+        complain(path, {"cannot read: ", std::strerror(cause)});
+        return cannot_read;
+    }
+    return written;
+}
+
+// The output is written as the other commands write theirs (file_io.hpp):
+// a file is replaced only once the new one is whole.
+Status write_output(const NativeChar* path, const unsigned char* bytes, std::size_t size)
+{
+    if (is_standard_stream(path)) {
+        if (std::fwrite(bytes, 1, size, stdout) == size && std::fflush(stdout) == 0) {
+            return written;
+        }
+        complain(path, {"cannot write: ", std::strerror(errno)});
+        return cannot_write;
+    }
+    const FileStatus status = write_file(path, {bytes, size});
+    const int cause = errno;
+    if (status == FileStatus::done) {
+        return written;
+    }
+    complain(path, {status == FileStatus::cannot_open ? "cannot open for writing: " : "cannot write: ",
+                    std::strerror(cause)});
+    return cannot_write;
+}
+
+int pack(const CommandLine& line)
+{
+    static_assert(MAX_FRAMES_SIZE == 134215680);
+    Bytes bytes;
+    if (const Status status =
+            read_input(line.input, MAX_FRAMES_SIZE, "file too large: pixpack packs at most 65535 frames", bytes);
+        status != written) {
+        return status;
+    }
+    if (bytes.size() == 0) {
+        complain(line.input, {"empty: no frame to pack"});
+        return not_taken;
+    }
+    if (bytes.size() % DISPLAY_IMAGE_SIZE != 0) {
+        put("pixpack: ");
+        put_native(line.input, stderr);
+        put(": ");
+        put(bytes.size());
+        put(" bytes, not a whole number of 2048-byte frames\n");
+        return not_taken;
+    }
+    const std::size_t count = bytes.size() / DISPLAY_IMAGE_SIZE;
+    const std::unique_ptr<DisplayImage[]> frames(new (std::nothrow) DisplayImage[count]);
+    const std::unique_ptr<std::uint16_t[]> delays(new (std::nothrow) std::uint16_t[count]);
+    if (frames == nullptr || delays == nullptr) {
+        complain(line.input, {"not enough memory to pack it"});
+        return cannot_read;
+    }
+    for (std::size_t index = 0; index < count; ++index) {
+        std::memcpy(frames[index].data(), bytes.data() + index * DISPLAY_IMAGE_SIZE, DISPLAY_IMAGE_SIZE);
+        delays[index] = line.delay_ms;
+    }
+    bytes = {};
+    const std::vector<std::uint8_t> packed = pack_frames({frames.get(), count}, {delays.get(), count});
+    return write_output(line.output, packed.data(), packed.size());
+}
+
+int unpack(const CommandLine& line)
+{
+    Bytes stream;
+    if (const Status status =
+            read_input(line.input, MAX_PACKED_SIZE, "file too large: pixpack unpacks at most 256 MiB", stream);
+        status != written) {
+        return status;
+    }
+    pixfold_player player{};
+    switch (pixfold_player_open(&player, stream.data(), stream.size())) {
+    case 0: break;
+    case PIXFOLD_PLAYER_NOT_PACKED: complain(line.input, {"not a packed animation"}); return not_taken;
+    case PIXFOLD_PLAYER_VERSION:
+        complain(line.input, {"a version of the packed animation format pixpack does not know"});
+        return not_taken;
+    default: complain(line.input, {"truncated packed animation"}); return not_taken;
+    }
+    // The header's frame count bounds what is written: a stream whose frames
+    // say otherwise is damaged.
+    const std::size_t count = stream.data()[4] | static_cast<std::size_t>(stream.data()[5]) << 8;
+    Bytes frames;
+    if (!frames.reserve(count * DISPLAY_IMAGE_SIZE)) {
+        complain(line.input, {"not enough memory for its frames"});
+        return cannot_read;
+    }
+    DisplayImage frame{};
+    for (;;) {
+        const int played = pixfold_player_next(&player, frame.data());
+        if (played == 0) {
+            break;
+        }
+        if (played < 0 || frames.size() == frames.capacity()) {
+            complain(line.input, {"damaged packed animation"});
+            return not_taken;
+        }
+        std::memcpy(frames.data() + frames.size(), frame.data(), frame.size());
+        frames.set_size(frames.size() + frame.size());
+    }
+    if (frames.size() != frames.capacity()) {
+        complain(line.input, {"damaged packed animation"});
+        return not_taken;
+    }
+    return write_output(line.output, frames.data(), frames.size());
+}
+
+}  // namespace
+}  // namespace pixfold
+
+int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
+{
+    using namespace pixfold;
+    if (!prepare_standard_streams()) {
+        return cannot_read;
+    }
+    CommandLine line;
+    if (read_command_line(argc, argv, line) != written) {
+        return usage;
+    }
+    switch (line.request) {
+    case Request::help: (void)std::fputs(HELP, stdout); return written;
+    case Request::version: (void)std::fputs("pixpack (pixfold) " PIXFOLD_VERSION "\n", stdout); return written;
+    case Request::unpack: return unpack(line);
+    case Request::pack: break;
+    }
+    return pack(line);
+}
