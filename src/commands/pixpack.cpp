@@ -8,6 +8,7 @@
 // against its bound before any memory is taken for it; the output is opened
 // only once it is made, so a refused input leaves the output untouched and
 // both paths may name the same file.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -15,9 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
-#include <memory>
 #include <new>
-#include <utility>
+#include <span>
 #include <vector>
 
 #include "file_io.hpp"
@@ -118,6 +118,7 @@ enum class Request : std::uint8_t { pack, unpack, help, version };
 struct CommandLine {
     Request request = Request::pack;
     std::uint16_t delay_ms = DEFAULT_DELAY_MS;
+    bool delay_given = false;
     const NativeChar* input = nullptr;
     const NativeChar* output = nullptr;
 };
@@ -155,52 +156,68 @@ bool read_delay(const NativeChar* text, std::uint16_t& delay)
     return true;
 }
 
-// Reads the command line into `line`; on a usage error says it and returns
-// the usage status, else written. Options may come anywhere before `--`;
-// help and version win over everything after them.
-int read_command_line(int argc, NativeChar* argv[], CommandLine& line)
+// Takes `value` as the delay, or refuses it and returns the usage status.
+int take_delay(const NativeChar* value, CommandLine& line)
+{
+    if (!read_delay(value, line.delay_ms)) {
+        return refuse("invalid delay '", value, "': give 0 to 65535 milliseconds");
+    }
+    line.delay_given = true;
+    return written;
+}
+
+// Takes `argument`, an option, into `line`, with the argument after it as
+// its value where it needs one (`index` then moves past it); on a usage
+// error says it and returns the usage status, else written.
+int take_option(std::span<NativeChar* const> arguments, std::size_t& index, CommandLine& line)
+{
+    const NativeChar* argument = arguments[index];
+    if (equals(argument, "-h") || equals(argument, "--help")) {
+        line.request = Request::help;
+    } else if (equals(argument, "--version")) {
+        line.request = Request::version;
+    } else if (equals(argument, "--unpack")) {
+        line.request = Request::unpack;
+    } else if (equals(argument, "--delay")) {
+        if (index + 1 == arguments.size()) {
+            return refuse("option '--delay' needs a value");
+        }
+        return take_delay(arguments[++index], line);
+    } else if (const NativeChar* value = after_prefix(argument, "--delay="); value != nullptr) {
+        return take_delay(value, line);
+    } else {
+        return refuse("unknown option '", argument, "'");
+    }
+    return written;
+}
+
+// Reads the command line (the arguments after the program's name) into
+// `line`; on a usage error says it and returns the usage status, else
+// written. Options may come anywhere before `--`; help and version win over
+// everything after them.
+int read_command_line(std::span<NativeChar* const> arguments, CommandLine& line)
 {
     std::array<const NativeChar*, 2> operands{};
     std::size_t count = 0;
-    bool delay_given = false;
     bool options_end = false;
-    for (int index = 1; index < argc; ++index) {
-        const NativeChar* argument = argv[index];
-        const bool option = !options_end && argument[0] == native('-') && argument[1] != native('\0');
-        if (!option) {
-            if (count == operands.size()) {
-                return refuse("extra operand '", argument, "'");
-            }
-            operands.at(count++) = argument;
-        } else if (equals(argument, "--")) {
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const NativeChar* argument = arguments[index];
+        if (!options_end && equals(argument, "--")) {
             options_end = true;
-        } else if (equals(argument, "-h") || equals(argument, "--help")) {
-            line.request = Request::help;
-            return written;
-        } else if (equals(argument, "--version")) {
-            line.request = Request::version;
-            return written;
-        } else if (equals(argument, "--unpack")) {
-            line.request = Request::unpack;
-        } else if (equals(argument, "--delay")) {
-            if (index + 1 == argc) {
-                return refuse("option '--delay' needs a value");
+        } else if (!options_end && argument[0] == native('-') && argument[1] != native('\0')) {
+            if (const int status = take_option(arguments, index, line); status != written) {
+                return status;
             }
-            const NativeChar* value = argv[++index];
-            if (!read_delay(value, line.delay_ms)) {
-                return refuse("invalid delay '", value, "': give 0 to 65535 milliseconds");
+            if (line.request == Request::help || line.request == Request::version) {
+                return written;
             }
-            delay_given = true;
-        } else if (const NativeChar* value = after_prefix(argument, "--delay="); value != nullptr) {
-            if (!read_delay(value, line.delay_ms)) {
-                return refuse("invalid delay '", value, "': give 0 to 65535 milliseconds");
-            }
-            delay_given = true;
+        } else if (count == operands.size()) {
+            return refuse("extra operand '", argument, "'");
         } else {
-            return refuse("unknown option '", argument, "'");
+            operands.at(count++) = argument;
         }
     }
-    if (line.request == Request::unpack && delay_given) {
+    if (line.request == Request::unpack && line.delay_given) {
         return refuse("--delay is for packing: a packed animation carries its delays");
     }
     if (count == 0) {
@@ -214,36 +231,54 @@ int read_command_line(int argc, NativeChar* argv[], CommandLine& line)
     return written;
 }
 
-// Bytes held without exceptions: a failed allocation leaves it as it was
-// and says so.
-class Bytes {
+// Elements on the heap, taken without exceptions: an allocation that fails
+// leaves the array as it was, for the caller to report.
+template <typename Element>
+class HeapArray {
 public:
-    [[nodiscard]] unsigned char* data() const { return data_.get(); }
+    HeapArray() = default;
+    ~HeapArray() { delete[] data_; }
+    HeapArray(const HeapArray&) = delete;
+    HeapArray& operator=(const HeapArray&) = delete;
+    HeapArray(HeapArray&&) = delete;
+    HeapArray& operator=(HeapArray&&) = delete;
+
+    [[nodiscard]] Element* data() const { return data_; }
     [[nodiscard]] std::size_t size() const { return size_; }
     [[nodiscard]] std::size_t capacity() const { return capacity_; }
     void set_size(std::size_t size) { size_ = size; }
 
-    // Room for `capacity` bytes, keeping those held; false when there is no
-    // memory for it.
+    // Room for `capacity` elements, keeping those held; false when there is
+    // no memory for it.
     bool reserve(std::size_t capacity)
     {
-        std::unique_ptr<unsigned char[]> larger(new (std::nothrow) unsigned char[capacity]);
+        auto* const larger = new (std::nothrow) Element[capacity];
         if (larger == nullptr) {
             return false;
         }
-        if (size_ != 0) {
-            std::memcpy(larger.get(), data_.get(), size_);
-        }
-        data_ = std::move(larger);
+        std::copy(data_, data_ + size_, larger);
+        delete[] data_;
+        data_ = larger;
         capacity_ = capacity;
         return true;
     }
 
+    // Gives the memory back.
+    void release()
+    {
+        delete[] data_;
+        data_ = nullptr;
+        size_ = 0;
+        capacity_ = 0;
+    }
+
 private:
-    std::unique_ptr<unsigned char[]> data_;
+    Element* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };
+
+using Bytes = HeapArray<unsigned char>;
 
 // Reads the whole input (standard input for `-`) into `bytes`, refusing one
 // of more than `limit` bytes before taking memory for it where its size is
@@ -345,18 +380,18 @@ int pack(const CommandLine& line)
         return not_taken;
     }
     const std::size_t count = bytes.size() / DISPLAY_IMAGE_SIZE;
-    const std::unique_ptr<DisplayImage[]> frames(new (std::nothrow) DisplayImage[count]);
-    const std::unique_ptr<std::uint16_t[]> delays(new (std::nothrow) std::uint16_t[count]);
-    if (frames == nullptr || delays == nullptr) {
+    HeapArray<DisplayImage> frames;
+    HeapArray<std::uint16_t> delays;
+    if (!frames.reserve(count) || !delays.reserve(count)) {
         complain(line.input, {"not enough memory to pack it"});
         return cannot_read;
     }
     for (std::size_t index = 0; index < count; ++index) {
-        std::memcpy(frames[index].data(), bytes.data() + index * DISPLAY_IMAGE_SIZE, DISPLAY_IMAGE_SIZE);
-        delays[index] = line.delay_ms;
+        std::memcpy(frames.data()[index].data(), bytes.data() + index * DISPLAY_IMAGE_SIZE, DISPLAY_IMAGE_SIZE);
+        delays.data()[index] = line.delay_ms;
     }
-    bytes = {};
-    const std::vector<std::uint8_t> packed = pack_frames({frames.get(), count}, {delays.get(), count});
+    bytes.release();
+    const std::vector<std::uint8_t> packed = pack_frames({frames.data(), count}, {delays.data(), count});
     return write_output(line.output, packed.data(), packed.size());
 }
 
@@ -415,7 +450,7 @@ int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
         return cannot_read;
     }
     CommandLine line;
-    if (read_command_line(argc, argv, line) != written) {
+    if (read_command_line({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)}, line) != written) {
         return usage;
     }
     switch (line.request) {
