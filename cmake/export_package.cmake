@@ -1,5 +1,6 @@
 # The CMake package: find_package(pixfold CONFIG) in other projects finds the
-# commands, the frames converter and pixfold_add_frames(). A project that adds
+# commands, the frames converter, pixfold_add_frames() and the player
+# (pixfold::player, compiled by the project for its target). A project that adds
 # this source tree with add_subdirectory or FetchContent gets the same names,
 # and one that points pixfold_DIR at this build folder finds the same package
 # there, with the programs built here.
@@ -18,8 +19,8 @@ endif()
 set_target_properties(pixfold_frames PROPERTIES EXPORT_NAME frames)
 
 # 0.x releases: 0.3.y keeps what 0.3.0 offers; 0.4 may change it. The package
-# holds only programs that run on the build machine, so it fits a build for
-# any target.
+# holds only programs that run on the build machine and the player's sources,
+# which the project compiles itself, so it fits a build for any target.
 write_basic_package_version_file(
     ${PROJECT_BINARY_DIR}/pixfoldConfigVersion.cmake
     COMPATIBILITY SameMinorVersion
@@ -31,4 +32,6 @@ file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/pixfoldConfig.cmake CONTENT [[
 # the programs built there, and pixfold_add_frames() from its source tree.
 include("${CMAKE_CURRENT_LIST_DIR}/pixfoldTargets.cmake")
 include("@CMAKE_CURRENT_LIST_DIR@/pixfold_add_frames.cmake")
+set(PIXFOLD_PLAYER_DIR "@PROJECT_SOURCE_DIR@/src/player")
+include("@CMAKE_CURRENT_LIST_DIR@/pixfold_player.cmake")
 ]] @ONLY)

@@ -26,6 +26,8 @@ TEST(Install, PutsCommandsAndManualPagesInPlace)
                              "share/cmake/pixfold/pixfoldConfigVersion.cmake",
                              "share/cmake/pixfold/pixfoldTargets.cmake",
                              "share/cmake/pixfold/pixfold_add_frames.cmake",
+                             "share/cmake/pixfold/pixfold_player.cmake",
+                             "share/pixfold/player/pixfold_player.h", "share/pixfold/player/pixfold_player.c",
                              "libexec/pixfold/pixfold-frames", "share/doc/pixfold/LICENSE",
                              "share/doc/pixfold/README.md", "share/doc/pixfold/CHANGELOG.md"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
