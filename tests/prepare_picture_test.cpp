@@ -235,7 +235,16 @@ LitPicture model_light(const GreyPicture& grey, const ToneOptions& tone)
     Plane shown(64, std::vector<int>(256));
     for (std::size_t y = 0; y < 64; ++y) {
         for (std::size_t x = 0; x < 256; ++x) {
-            shown[y][x] = tone.rotate_180 ? grey.level(255 - x, 63 - y) : grey.level(x, y);
+            // Turned first, then mirrored, then flipped, one step at a time.
+            std::size_t px = tone.rotate_180 ? 255 - x : x;
+            std::size_t py = tone.rotate_180 ? 63 - y : y;
+            if (tone.mirror) {
+                px = tone.rotate_180 ? x : 255 - x;
+            }
+            if (tone.flip) {
+                py = tone.rotate_180 ? y : 63 - y;
+            }
+            shown[y][x] = grey.level(px, py);
         }
     }
     Plane toned = shown;
@@ -573,12 +582,13 @@ TEST(LightPicture, GivesTheModelsPixelsForEverySetting)
         const GreyPicture grey = random_grey(seed);
         for (const Dithering dithering : DITHERINGS) {
             for (const int threshold : {0, 1, 64, 127, 128, 129, 200, 254, 255}) {
-                for (const int flags : {0, 1, 2, 3}) {
+                for (int flags = 0; flags < 16; ++flags) {
                     const ToneOptions tone{static_cast<std::uint8_t>(threshold), dithering, (flags & 1) != 0,
-                                           (flags & 2) != 0};
+                                           (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0};
                     ASSERT_EQ(light_picture(grey, tone), model_light(grey, tone))
                         << "seed " << seed << ", dithering " << static_cast<int>(dithering) << ", threshold "
-                        << threshold << ", invert " << tone.invert << ", rotate " << tone.rotate_180;
+                        << threshold << ", invert " << tone.invert << ", rotate " << tone.rotate_180 << ", mirror "
+                        << tone.mirror << ", flip " << tone.flip;
                 }
             }
         }
@@ -676,6 +686,37 @@ TEST(LightPicture, RotationAndInversion)
                 const bool dark = (px == 0 && py == 0) || (px == 10 && py == 1);
                 ASSERT_EQ(lit.lit(x, y), dark != options.tone.invert) << flags << " at " << x << ", " << y;
             }
+        }
+    }
+}
+
+TEST(LightPicture, MirrorAndFlipAfterTheTurn)
+{
+    // Where the picture's one dark pixel, at (10, 1), shows, worked by hand:
+    // a mirror after a half turn leaves only the turn's swap of top and
+    // bottom, a flip only its swap of the sides.
+    struct Case {
+        bool rotate_180, mirror, flip;
+        std::size_t x, y;
+    };
+    const Case cases[] = {
+        {false, false, false, 10, 1}, {true, false, false, 245, 62}, {false, true, false, 245, 1},
+        {false, false, true, 10, 62}, {true, true, false, 10, 62},   {true, false, true, 245, 1},
+        {false, true, true, 245, 62}, {true, true, true, 10, 1},
+    };
+    Picture picture = flat_picture(256, 64, 255);
+    picture.set(10, 1, 0, 0, 0);
+    for (const Case& c : cases) {
+        for (const Fit fit : FITS) {  // a frame-sized picture: every fit takes it as it is
+            PrepareOptions options;
+            options.fit = fit;
+            options.tone.rotate_180 = c.rotate_180;
+            options.tone.mirror = c.mirror;
+            options.tone.flip = c.flip;
+            LitPicture expected;
+            expected.set_lit(c.x, c.y);
+            EXPECT_EQ(prepared(picture, options), expected)
+                << "rotate " << c.rotate_180 << ", mirror " << c.mirror << ", flip " << c.flip;
         }
     }
 }

@@ -39,8 +39,8 @@ endfunction()
 set(pictures "${WORK}/pictures")
 # A picture's properties count whether they are set before the call or after it.
 configure(shots "
-set_source_files_properties(${pictures}/colour-soft.png PROPERTIES PIXFOLD_DITHER floyd-steinberg)
-pixfold_add_frames(shots THRESHOLD 100 INVERT
+set_source_files_properties(${pictures}/colour-soft.png PROPERTIES PIXFOLD_DITHER floyd-steinberg PIXFOLD_FLIP ON)
+pixfold_add_frames(shots THRESHOLD 100 INVERT MIRROR
     PICTURES ${pictures}/drawing.png ${pictures}/colour-soft.png ${pictures}/${example} ${pictures}/drawing.png
              ${others})
 set_source_files_properties(../pictures/colour-soft.png PROPERTIES PIXFOLD_FIT fill)
@@ -56,10 +56,10 @@ endif()
 
 set(expected "")
 # Each run a picture and pixprep's options, separated by commas.
-set(runs "drawing.png,-t,100,-i" "colour-soft.png,-t,100,-i,--dither=floyd-steinberg,--fit=fill" "${example}"
-         "drawing.png,-t,100,-i")
+set(runs "drawing.png,-t,100,-i,--mirror" "colour-soft.png,-t,100,-i,--mirror,--flip,--dither=floyd-steinberg,--fit=fill"
+         "${example}" "drawing.png,-t,100,-i,--mirror")
 if(FORMATS)
-    list(APPEND runs "photo.jpg,-t,100,-i" "still.gif,-t,100,-i")
+    list(APPEND runs "photo.jpg,-t,100,-i,--mirror" "still.gif,-t,100,-i,--mirror")
 endif()
 foreach(run IN LISTS runs)
     string(REPLACE "," ";" run "${run}")

@@ -236,6 +236,8 @@ OUTPUT of - is standard input or output.\n\
                         fill (cropped to cover the frame)\n\
   -i, --invert          light the pixels that would be dark, and the reverse\n\
       --rotate-180      turn the picture upside down\n\
+      --mirror          then swap left and right\n\
+      --flip            then swap top and bottom\n\
       --format=KIND     write bmp, lcd or c, whatever OUTPUT's name says\n\
   -h, --help            show this help and exit\n\
       --version         show the version and exit\n\
@@ -423,6 +425,12 @@ const OptionCase OPTION_CASES[] = {
     {"Fill", {"--fit=fill"}, with([](PrepareOptions& o) { o.fit = Fit::fill; })},
     {"Invert", {"--invert"}, with([](PrepareOptions& o) { o.tone.invert = true; })},
     {"Rotate", {"--rotate-180"}, with([](PrepareOptions& o) { o.tone.rotate_180 = true; })},
+    {"Mirror", {"--mirror"}, with([](PrepareOptions& o) { o.tone.mirror = true; })},
+    {"Flip", {"--flip"}, with([](PrepareOptions& o) { o.tone.flip = true; })},
+    {"FlipAfterTheTurn", {"--flip", "--rotate-180"}, with([](PrepareOptions& o) {
+         o.tone.rotate_180 = true;
+         o.tone.flip = true;
+     })},
     {"Everything", {"-it", "90", "--dither=bayer", "--fit=fill", "--rotate-180"}, with([](PrepareOptions& o) {
          o.tone = {90, Dithering::bayer, true, true};
          o.fit = Fit::fill;

@@ -368,7 +368,7 @@ for (const engine of engines) {
       assert.deepEqual(await shown('Threshold'), { type: 'range', value: '128', min: '0', max: '255' });
       assert.deepEqual(await shown('Dithering'), { options: Object.keys(DITHERING), chosen: 'None' });
       assert.deepEqual(await shown('Fit'), { options: Object.keys(FIT), chosen: 'Stretch' });
-      for (const flag of ['Invert', 'Rotate 180°']) {
+      for (const flag of ['Invert', 'Rotate 180°', 'Mirror', 'Flip']) {
         assert.deepEqual(await shown(flag), { type: 'checkbox', value: false, min: '', max: '' });
       }
       await closePage(opened);
@@ -389,6 +389,8 @@ for (const engine of engines) {
         ['Fill', async () => { await chooseOption(page, 'Fit', 'Fill'); settings.fit = 'Fill'; }],
         ['Invert', async () => { await (await control(page, 'Invert')).click(); settings.invert = true; }],
         ['Rotate 180°', async () => { await (await control(page, 'Rotate 180°')).click(); settings.rotate = true; }],
+        ['Mirror', async () => { await (await control(page, 'Mirror')).click(); settings.mirror = true; }],
+        ['Flip', async () => { await (await control(page, 'Flip')).click(); settings.flip = true; }],
         ['no dithering, Threshold 255', async () => {
           await chooseOption(page, 'Dithering', 'None'); settings.dithering = 'None';
           await (await control(page, 'Threshold')).focus(); await page.keyboard.press('End'); settings.threshold = 255;
@@ -627,15 +629,15 @@ for (const engine of engines) {
       await chooseFiles(page, [example]);
       await page.evaluate(() => document.activeElement?.blur());
       const reached = [];
-      for (let i = 0; i < 12; ++i) {
+      for (let i = 0; i < 14; ++i) {
         await page.keyboard.press('Tab');
         reached.push(await page.evaluate(() => {
           const e = document.activeElement;
           return e.labels?.[0]?.textContent.trim() || e.textContent.trim() || e.id;
         }));
       }
-      assert.deepEqual(reached, ['Open pictures', 'Threshold', 'Dithering', 'Fit', 'Invert', 'Rotate 180°',
-        '1. pixfold.bmp', 'C name', 'PROGMEM (AVR: keep the frames in flash)', 'Download .lcd', 'Download .bmp',
+      assert.deepEqual(reached, ['Open pictures', 'Threshold', 'Dithering', 'Fit', 'Invert', 'Rotate 180°', 'Mirror',
+        'Flip', '1. pixfold.bmp', 'C name', 'PROGMEM (AVR: keep the frames in flash)', 'Download .lcd', 'Download .bmp',
         'Download C']);
       await page.keyboard.down('Shift');
       await page.keyboard.press('Tab');
@@ -674,13 +676,16 @@ for (const engine of engines) {
       await chooseOption(page, 'Dithering', 'Atkinson');
       await chooseOption(page, 'Fit', 'Fill');
       await (await control(page, 'Rotate 180°')).click();
+      await (await control(page, 'Flip')).click();
       await page.reload();
       await page.waitForSelector('body[data-ready="true"]');
       const state = async (label) => (await control(page, label)).evaluate((e) => (e.type === 'checkbox' ? e.checked
         : e.tagName === 'SELECT' ? e.selectedOptions[0].textContent : e.value));
       const states = [];
-      for (const label of ['Threshold', 'Dithering', 'Fit', 'Invert', 'Rotate 180°']) states.push(await state(label));
-      assert.deepEqual(states, ['77', 'Atkinson', 'Fill', false, true]);
+      for (const label of ['Threshold', 'Dithering', 'Fit', 'Invert', 'Rotate 180°', 'Mirror', 'Flip']) {
+        states.push(await state(label));
+      }
+      assert.deepEqual(states, ['77', 'Atkinson', 'Fill', false, true, false, true]);
       assert.equal(await page.$eval('#threshold-value', (o) => o.value), '77');
       await closePage(opened);
     });

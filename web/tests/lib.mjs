@@ -35,12 +35,17 @@ export function run(program, args, input) {
 // what the page offers, and what each choice means, is held against them.
 export const FIT = { Stretch: 'stretch', Fit: 'fit', Fill: 'fill' };
 export const DITHERING = { None: 'none', 'Floyd–Steinberg': 'floyd-steinberg', Atkinson: 'atkinson', Bayer: 'bayer' };
-export const DEFAULTS = { threshold: 128, dithering: 'None', fit: 'Stretch', invert: false, rotate: false };
+export const DEFAULTS = {
+  threshold: 128, dithering: 'None', fit: 'Stretch', invert: false, rotate: false, mirror: false, flip: false,
+};
 
 // A test's settings, given by the page's labels, as the commands name them.
 export function commandSettings(settings) {
   const s = { ...DEFAULTS, ...settings };
-  return { threshold: s.threshold, dither: DITHERING[s.dithering], fit: FIT[s.fit], invert: +s.invert, 'rotate-180': +s.rotate };
+  return {
+    threshold: s.threshold, dither: DITHERING[s.dithering], fit: FIT[s.fit], invert: +s.invert, 'rotate-180': +s.rotate,
+    mirror: +s.mirror, flip: +s.flip,
+  };
 }
 
 // The native library's frame of an RGBA picture with the page's settings.

@@ -137,7 +137,10 @@ test('preparation gives the native frames on seeded random pictures with every s
     const picture = randomPicture(random, width, height);
     for (const fit of fits) {
       for (const dithering of ditherings) {
-        const settings = { fit, dithering, threshold: random() & 255, invert: random() % 2 === 1, rotate: random() % 2 === 1 };
+        const settings = {
+          fit, dithering, threshold: random() & 255, invert: random() % 2 === 1, rotate: random() % 2 === 1,
+          mirror: random() % 2 === 1, flip: random() % 2 === 1,
+        };
         const native = nativeFrame(picture, settings);
         assert.deepEqual(Buffer.from(wasmFrame(picture, settings)), native,
           `${width} x ${height}, ${JSON.stringify(settings)}`);

@@ -5,7 +5,7 @@
 // so every build, native or WebAssembly, gives the same bits.
 //
 // It runs in two stages, so a front end that changes only the tone settings
-// (threshold, dithering, invert, rotation) redoes only the second, cheap one:
+// (threshold, dithering, invert, rotation, mirror, flip) redoes only the second, cheap one:
 //
 //   RgbaPicture --resample_picture(fit)--> GreyPicture --light_picture(tone)--> LitPicture
 //
@@ -90,6 +90,8 @@ struct ToneOptions {
     Dithering dithering = Dithering::none;
     bool invert = false;      // every pixel the opposite of what it would be
     bool rotate_180 = false;  // for a display mounted upside down
+    bool mirror = false;      // after the rotation, left and right swapped (a display seen in a mirror)
+    bool flip = false;        // after the rotation, top and bottom swapped
 };
 
 struct PrepareOptions {
@@ -147,9 +149,9 @@ constexpr const char* prepare_status_text(PrepareStatus status)
 // levels without the whole picture.
 PrepareStatus resample_picture(const RgbaPicture& picture, Fit fit, GreyPicture& grey);
 
-// Second stage: rotation (the picture as a display mounted upside down shows
-// it, so dithering runs in the display's own order), then the tone settings,
-// then inversion. Cannot fail. The second form writes every pixel of `lit`.
+// Second stage: rotation, then mirror and flip (the picture as a display
+// mounted that way shows it, so dithering runs in the display's own order),
+// then the tone settings, then inversion. Cannot fail. The second form writes every pixel of `lit`.
 LitPicture light_picture(const GreyPicture& grey, const ToneOptions& tone);
 void light_picture(const GreyPicture& grey, const ToneOptions& tone, LitPicture& lit);
 

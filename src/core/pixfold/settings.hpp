@@ -227,6 +227,8 @@ constexpr unsigned setting_of(const PrepareOptions& options, SettingId id)
     case SettingId::fit: return static_cast<unsigned>(options.fit);
     case SettingId::invert: return options.tone.invert ? 1 : 0;
     case SettingId::rotate_180: return options.tone.rotate_180 ? 1 : 0;
+    case SettingId::mirror: return options.tone.mirror ? 1 : 0;
+    case SettingId::flip: return options.tone.flip ? 1 : 0;
     }
     return 0;
 }
@@ -239,6 +241,8 @@ constexpr void set_setting(PrepareOptions& options, SettingId id, unsigned value
     case SettingId::fit: options.fit = static_cast<Fit>(value); break;
     case SettingId::invert: options.tone.invert = value != 0; break;
     case SettingId::rotate_180: options.tone.rotate_180 = value != 0; break;
+    case SettingId::mirror: options.tone.mirror = value != 0; break;
+    case SettingId::flip: options.tone.flip = value != 0; break;
     }
 }
 
