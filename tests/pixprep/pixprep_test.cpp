@@ -232,8 +232,9 @@ OUTPUT of - is standard input or output.\n\
 \n\
   -t, --threshold=N     lit where the grey is below N, 0 to 255 (default 128)\n\
   -d, --dither=METHOD   none (default), floyd-steinberg, atkinson or bayer\n\
-      --fit=MODE        stretch (default), fit (whole, on white paper) or\n\
+      --fit=MODE        stretch (default), fit (whole, on the paper) or\n\
                         fill (cropped to cover the frame)\n\
+      --background=PAPER  white (default) or black\n\
   -i, --invert          light the pixels that would be dark, and the reverse\n\
       --rotate-180      turn the picture upside down\n\
       --mirror          then swap left and right\n\
@@ -423,6 +424,10 @@ const OptionCase OPTION_CASES[] = {
      })},
     {"FitInside", {"--fit", "fit"}, with([](PrepareOptions& o) { o.fit = Fit::fit; })},
     {"Fill", {"--fit=fill"}, with([](PrepareOptions& o) { o.fit = Fit::fill; })},
+    {"BlackPaper", {"--background", "black", "--fit=fit"}, with([](PrepareOptions& o) {
+         o.paper = Paper::black;
+         o.fit = Fit::fit;
+     })},
     {"Invert", {"--invert"}, with([](PrepareOptions& o) { o.tone.invert = true; })},
     {"Rotate", {"--rotate-180"}, with([](PrepareOptions& o) { o.tone.rotate_180 = true; })},
     {"Mirror", {"--mirror"}, with([](PrepareOptions& o) { o.tone.mirror = true; })},

@@ -7,7 +7,7 @@
 // It runs in two stages, so a front end that changes only the tone settings
 // (threshold, dithering, invert, rotation, mirror, flip) redoes only the second, cheap one:
 //
-//   RgbaPicture --resample_picture(fit)--> GreyPicture --light_picture(tone)--> LitPicture
+//   RgbaPicture --resample_picture(fit, paper)--> GreyPicture --light_picture(tone)--> LitPicture
 //
 // prepare_picture does both. Its GreyPicture lives on the stack (32 KB, some
 // 45 KB in all); a front end with a small stack, or one that keeps the grey
@@ -62,6 +62,13 @@ enum class Fit : std::uint8_t {
     fill,     // scaled to cover the frame, centred; what stands out is cut off
 };
 
+// The paper the picture is laid on: what shows through its transparent
+// parts, and around it where Fit leaves room.
+enum class Paper : std::uint8_t {
+    white,
+    black,  // for a light drawing on transparency, lit with invert
+};
+
 // The error diffusions run serpentine (even rows left to right, odd rows
 // right to left), pass each share of an error truncated toward zero, and drop
 // what would leave the frame; Floyd–Steinberg gives the remainder of the
@@ -97,9 +104,10 @@ struct ToneOptions {
 struct PrepareOptions {
     Fit fit = Fit::stretch;
     ToneOptions tone;
+    Paper paper = Paper::white;  // of the first stage, with fit
 };
 
-// The picture on white paper, grey, scaled to 256 x 64: level (x, y) is the
+// The picture on its paper, grey, scaled to 256 x 64: level (x, y) is the
 // grey at that pixel in 1/256 steps, 0 black to 255 * 256 white, rounded
 // down, so that level < 256 * t exactly where the true grey is below t.
 struct GreyPicture {
@@ -133,8 +141,9 @@ constexpr const char* prepare_status_text(PrepareStatus status)
     return "unknown status";
 }
 
-// First stage: transparent parts become white paper (each channel laid over
-// white by its alpha), colour becomes grey by luma of the stored values
+// First stage: transparent parts become the paper, white or black (each
+// channel laid over the paper by its alpha), and so does the room Fit
+// leaves around the picture; colour becomes grey by luma of the stored values
 // (Rec. 601: 0.299 R + 0.587 G + 0.114 B), and the picture is scaled to
 // 256 x 64 as `fit` says, each axis on its own: where it shrinks (or keeps
 // its size), an output pixel is the average of the area it covers, partly
@@ -147,7 +156,7 @@ constexpr const char* prepare_status_text(PrepareStatus status)
 // unless the status is ok. A decoder that makes the rows one at a time gives
 // them to a RowResampler (pixfold/row_resampler.hpp) instead, for the same
 // levels without the whole picture.
-PrepareStatus resample_picture(const RgbaPicture& picture, Fit fit, GreyPicture& grey);
+PrepareStatus resample_picture(const RgbaPicture& picture, Fit fit, GreyPicture& grey, Paper paper = Paper::white);
 
 // Second stage: rotation, then mirror and flip (the picture as a display
 // mounted that way shows it, so dithering runs in the display's own order),
