@@ -78,7 +78,7 @@ consteval std::size_t value_count()
 // table grows.
 template <typename Enum, typename Type, std::size_t count>
 consteval void take_value(std::array<SettingValue, count>& values, std::size_t& next, Type enumerator,
-                          SettingValue value)
+                          const SettingValue& value)
 {
     if constexpr (std::is_same_v<Enum, Type>) {
         if (static_cast<std::size_t>(enumerator) != next) {
