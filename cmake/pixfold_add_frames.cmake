@@ -1,6 +1,6 @@
 # pixfold_add_frames(<name> [ALIGN <bytes>] [SECTION <section>] [PROGMEM]
 #                    [THRESHOLD <0-255>] [DITHER <method>] [FIT <mode>]
-#                    [INVERT] [ROTATE_180]
+#                    [BACKGROUND <paper>] [INVERT] [ROTATE_180] [MIRROR] [FLIP]
 #                    PICTURES <picture.bmp|picture.png|.jpg|.gif|.webp>...)
 # pixfold_add_frames(<name> <picture>...)   the same, with no options
 #
@@ -34,8 +34,11 @@
 #   THRESHOLD <0-255>  PIXFOLD_THRESHOLD    lit where darker; 128 by default
 #   DITHER <method>    PIXFOLD_DITHER       none, floyd-steinberg, atkinson, bayer
 #   FIT <mode>         PIXFOLD_FIT          stretch, fit, fill
+#   BACKGROUND <paper> PIXFOLD_BACKGROUND   white, black: behind transparency
 #   INVERT             PIXFOLD_INVERT       ON or OFF (or CMake's other words
 #   ROTATE_180         PIXFOLD_ROTATE_180   for true and false: YES, 1, ...)
+#   MIRROR             PIXFOLD_MIRROR       (so are these: after the turn, left
+#   FLIP               PIXFOLD_FLIP         and right swapped; top and bottom)
 # for example
 #   set_source_files_properties(photo.png PROPERTIES PIXFOLD_DITHER floyd-steinberg)
 # A wrong value, or such a property on a BMP, is refused when the project is

@@ -1,7 +1,8 @@
 // Arbitrary bytes as a picture file, read as pixprep reads it (the format
 // told by the signature, then PNG, JPEG, GIF, WebP or BMP) and prepared with
 // settings taken from the last byte (bits 0-1 fit, 2-3 dithering, 4 invert,
-// 5 rotate by 180°; the threshold is the byte itself), which no reader
+// 5 rotate by 180°, 6 black paper, 7 mirror; the threshold is the byte
+// itself), which no reader
 // needs. A trap marks a result that breaks a promise of the interface.
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.tone.dithering = static_cast<Dithering>(settings >> 2 & 3U);
     options.tone.invert = (settings & 16U) != 0;
     options.tone.rotate_180 = (settings & 32U) != 0;
+    options.paper = (settings & 64U) != 0 ? Paper::black : Paper::white;
+    options.tone.mirror = (settings & 128U) != 0;
     options.tone.threshold = settings;
 
     PreparedFrames frames(options);

@@ -1,6 +1,7 @@
 // Arbitrary bytes as a PNG file, decoded as pixprep decodes it and prepared
 // with settings taken from the last byte (bits 0-1 fit, 2-3 dithering,
-// 4 invert, 5 rotate by 180°; the threshold is the byte itself), which the
+// 4 invert, 5 rotate by 180°, 6 black paper, 7 mirror; the threshold is the
+// byte itself), which the
 // decoder never needs. A trap marks a result that breaks a promise of the
 // decoder's interface.
 #include <cstddef>
@@ -56,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.tone.dithering = static_cast<Dithering>((settings >> 2) & 3);
     options.tone.invert = (settings & 16) != 0;
     options.tone.rotate_180 = (settings & 32) != 0;
+    options.paper = (settings & 64) != 0 ? Paper::black : Paper::white;
+    options.tone.mirror = (settings & 128) != 0;
     options.tone.threshold = settings;
     LitPicture lit;
     check(prepare_picture(rgba_picture(png), options, lit) == PrepareStatus::ok);

@@ -7,7 +7,8 @@
 //   the rest   RGBA pixels, row by row
 // A picture within the limits is cut to the whole rows the bytes hold; one
 // beyond them is passed as it stands, with fewer bytes than it claims, since
-// it must be refused unread, leaving the output as it was. Beyond the
+// it must be refused unread, leaving the output as it was. Each picture is
+// laid on both papers. Beyond the
 // sanitizers' checks, a trap marks a result that breaks a promise of the
 // interface.
 #include <cstddef>
@@ -72,6 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const std::uint16_t level : grey.levels) {
         check(level <= GreyPicture::WHITE);
+    }
+    // On black paper the same picture, every level no lighter than on white.
+    GreyPicture on_black;
+    check(resample_picture(picture, options.fit, on_black, Paper::black) == PrepareStatus::ok);
+    for (std::size_t i = 0; i < grey.levels.size(); ++i) {
+        check(on_black.levels.at(i) <= grey.levels.at(i));
     }
     const LitPicture lit = light_picture(grey, options.tone);
     if (options.tone.threshold == 0) {  // nothing lit, or everything when inverted

@@ -67,13 +67,14 @@ Picture random_picture(std::uint32_t width, std::uint32_t height, std::uint32_t 
     return picture;
 }
 
-// Grey on white paper times 255 * 1000: each channel laid over white by its
-// alpha (times 255), then Rec. 601 luma (times 1000).
-std::uint64_t model_grey(const std::uint8_t* pixel)
+// Grey on the paper times 255 * 1000: each channel laid over the paper (255
+// white, 0 black) by its alpha (times 255), then Rec. 601 luma (times 1000).
+std::uint64_t model_grey(const std::uint8_t* pixel, Paper paper = Paper::white)
 {
     const std::uint64_t a = pixel[3];
-    const auto on_white = [&](std::uint64_t c) { return c * a + 255 * (255 - a); };
-    return 299 * on_white(pixel[0]) + 587 * on_white(pixel[1]) + 114 * on_white(pixel[2]);
+    const std::uint64_t ground = paper == Paper::white ? 255 : 0;
+    const auto on_paper = [&](std::uint64_t c) { return c * a + ground * (255 - a); };
+    return 299 * on_paper(pixel[0]) + 587 * on_paper(pixel[1]) + 114 * on_paper(pixel[2]);
 }
 
 struct ModelSpan {
@@ -147,7 +148,7 @@ std::vector<std::vector<Tap>> model_taps(const ModelAxis& axis)
     return taps;
 }
 
-GreyPicture model_resample(const Picture& picture, Fit fit)
+GreyPicture model_resample(const Picture& picture, Fit fit, Paper paper = Paper::white)
 {
     ModelAxis x;
     ModelAxis y;
@@ -155,7 +156,7 @@ GreyPicture model_resample(const Picture& picture, Fit fit)
     const auto x_taps = model_taps(x);
     const auto y_taps = model_taps(y);
     GreyPicture grey;
-    grey.levels.fill(GreyPicture::WHITE);
+    grey.levels.fill(paper == Paper::white ? 255 * 256 : 0);
     for (std::uint32_t j = 0; j < y.frame.count; ++j) {
         for (std::uint32_t k = 0; k < x.frame.count; ++k) {
             std::uint64_t sum = 0;
@@ -163,7 +164,7 @@ GreyPicture model_resample(const Picture& picture, Fit fit)
             for (const Tap& row : y_taps[j]) {
                 for (const Tap& column : x_taps[k]) {
                     const std::size_t at = 4 * (std::size_t{row.pixel} * picture.width + column.pixel);
-                    sum += row.weight * column.weight * model_grey(&picture.rgba[at]);
+                    sum += row.weight * column.weight * model_grey(&picture.rgba[at], paper);
                     weights += row.weight * column.weight;
                 }
             }
@@ -235,7 +236,16 @@ LitPicture model_light(const GreyPicture& grey, const ToneOptions& tone)
     Plane shown(64, std::vector<int>(256));
     for (std::size_t y = 0; y < 64; ++y) {
         for (std::size_t x = 0; x < 256; ++x) {
-            shown[y][x] = tone.rotate_180 ? grey.level(255 - x, 63 - y) : grey.level(x, y);
+            // Turned first, then mirrored, then flipped, one step at a time.
+            std::size_t px = tone.rotate_180 ? 255 - x : x;
+            std::size_t py = tone.rotate_180 ? 63 - y : y;
+            if (tone.mirror) {
+                px = tone.rotate_180 ? x : 255 - x;
+            }
+            if (tone.flip) {
+                py = tone.rotate_180 ? y : 63 - y;
+            }
+            shown[y][x] = grey.level(px, py);
         }
     }
     Plane toned = shown;
@@ -279,10 +289,10 @@ constexpr Fit FITS[] = {Fit::stretch, Fit::fit, Fit::fill};
 constexpr Dithering DITHERINGS[] = {Dithering::none, Dithering::floyd_steinberg, Dithering::atkinson,
                                     Dithering::bayer};
 
-GreyPicture resampled(const Picture& picture, Fit fit = Fit::stretch)
+GreyPicture resampled(const Picture& picture, Fit fit = Fit::stretch, Paper paper = Paper::white)
 {
     GreyPicture grey;
-    EXPECT_EQ(resample_picture(picture.view(), fit, grey), PrepareStatus::ok);
+    EXPECT_EQ(resample_picture(picture.view(), fit, grey, paper), PrepareStatus::ok);
     return grey;
 }
 
@@ -330,9 +340,11 @@ TEST(ResamplePicture, GivesTheModelsLevelsForEverySizeAndFit)
     for (const Size size : sizes) {
         const Picture picture = random_picture(size.width, size.height, seed++);
         for (const Fit fit : FITS) {
-            SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) + ", fit " +
-                         std::to_string(static_cast<int>(fit)));
-            EXPECT_TRUE(same_levels(model_resample(picture, fit), resampled(picture, fit)));
+            for (const Paper paper : {Paper::white, Paper::black}) {
+                SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) + ", fit " +
+                             std::to_string(static_cast<int>(fit)) + ", paper " + std::to_string(static_cast<int>(paper)));
+                EXPECT_TRUE(same_levels(model_resample(picture, fit, paper), resampled(picture, fit, paper)));
+            }
         }
     }
 }
@@ -388,8 +400,49 @@ TEST(ResamplePicture, PaperBlackAndExtremeShapesGiveExactLevels)
                 transparent.rgba[i] = 0;
             }
             EXPECT_TRUE(same_levels(white, resampled(transparent, fit)));
+            // On black paper it is black, and a white picture white only
+            // where it is placed.
+            GreyPicture all_black;
+            EXPECT_TRUE(same_levels(all_black, resampled(transparent, fit, Paper::black)));
+            const GreyPicture white_on_black = resampled(flat_picture(width, height, 255), fit, Paper::black);
+            for (std::uint32_t j = 0; j < 64; ++j) {
+                for (std::uint32_t k = 0; k < 256; ++k) {
+                    const bool inside = k - x.frame.first < x.frame.count && j - y.frame.first < y.frame.count;
+                    EXPECT_EQ(white_on_black.level(k, j), inside ? GreyPicture::WHITE : 0);
+                }
+            }
         }
     }
+}
+
+TEST(PreparePicture, ALightLogoOnTransparencyShowsItsShapeOnBlackInverted)
+{
+    // White, half-covering and faint pixels on a transparent ground, each
+    // worked by hand on black paper: grey 255 * alpha / 255.
+    Picture logo = flat_picture(256, 64, 0);
+    for (std::size_t i = 3; i < logo.rgba.size(); i += 4) {
+        logo.rgba[i] = 0;
+    }
+    for (std::uint32_t y = 10; y < 20; ++y) {
+        for (std::uint32_t x = 40; x < 90; ++x) {
+            logo.set(x, y, 255, 255, 255, 255);
+        }
+    }
+    logo.set(100, 30, 255, 255, 255, 128);  // grey 128: not below 128, so lit when inverted
+    logo.set(101, 30, 255, 255, 255, 127);  // grey 127: dark, so unlit when inverted
+    PrepareOptions options;
+    EXPECT_EQ(lit_count(prepared(logo, options)), 0U);  // on white, nothing to see
+    options.tone.invert = true;
+    EXPECT_EQ(lit_count(prepared(logo, options)), 256U * 64);
+    options.paper = Paper::black;
+    LitPicture shape;
+    for (std::uint32_t y = 10; y < 20; ++y) {
+        for (std::uint32_t x = 40; x < 90; ++x) {
+            shape.set_lit(x, y);
+        }
+    }
+    shape.set_lit(100, 30);
+    EXPECT_EQ(prepared(logo, options), shape);
 }
 
 TEST(ResamplePicture, FitAndFillCentreOddSizes)
@@ -573,12 +626,13 @@ TEST(LightPicture, GivesTheModelsPixelsForEverySetting)
         const GreyPicture grey = random_grey(seed);
         for (const Dithering dithering : DITHERINGS) {
             for (const int threshold : {0, 1, 64, 127, 128, 129, 200, 254, 255}) {
-                for (const int flags : {0, 1, 2, 3}) {
+                for (int flags = 0; flags < 16; ++flags) {
                     const ToneOptions tone{static_cast<std::uint8_t>(threshold), dithering, (flags & 1) != 0,
-                                           (flags & 2) != 0};
+                                           (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0};
                     ASSERT_EQ(light_picture(grey, tone), model_light(grey, tone))
                         << "seed " << seed << ", dithering " << static_cast<int>(dithering) << ", threshold "
-                        << threshold << ", invert " << tone.invert << ", rotate " << tone.rotate_180;
+                        << threshold << ", invert " << tone.invert << ", rotate " << tone.rotate_180 << ", mirror "
+                        << tone.mirror << ", flip " << tone.flip;
                 }
             }
         }
@@ -680,12 +734,45 @@ TEST(LightPicture, RotationAndInversion)
     }
 }
 
+TEST(LightPicture, MirrorAndFlipAfterTheTurn)
+{
+    // Where the picture's one dark pixel, at (10, 1), shows, worked by hand:
+    // a mirror after a half turn leaves only the turn's swap of top and
+    // bottom, a flip only its swap of the sides.
+    struct Case {
+        bool rotate_180, mirror, flip;
+        std::size_t x, y;
+    };
+    const Case cases[] = {
+        {false, false, false, 10, 1}, {true, false, false, 245, 62}, {false, true, false, 245, 1},
+        {false, false, true, 10, 62}, {true, true, false, 10, 62},   {true, false, true, 245, 1},
+        {false, true, true, 245, 62}, {true, true, true, 10, 1},
+    };
+    Picture picture = flat_picture(256, 64, 255);
+    picture.set(10, 1, 0, 0, 0);
+    for (const Case& c : cases) {
+        for (const Fit fit : FITS) {  // a frame-sized picture: every fit takes it as it is
+            PrepareOptions options;
+            options.fit = fit;
+            options.tone.rotate_180 = c.rotate_180;
+            options.tone.mirror = c.mirror;
+            options.tone.flip = c.flip;
+            LitPicture expected;
+            expected.set_lit(c.x, c.y);
+            EXPECT_EQ(prepared(picture, options), expected)
+                << "rotate " << c.rotate_180 << ", mirror " << c.mirror << ", flip " << c.flip;
+        }
+    }
+}
+
 TEST(PreparePicture, IsBothStages)
 {
     const Picture picture = random_picture(700, 90, 5);
     for (const Fit fit : FITS) {
-        const PrepareOptions options{fit, {90, Dithering::atkinson, true, true}};
-        EXPECT_EQ(prepared(picture, options), light_picture(resampled(picture, fit), options.tone));
+        for (const Paper paper : {Paper::white, Paper::black}) {
+            const PrepareOptions options{fit, {90, Dithering::atkinson, true, true, true, false}, paper};
+            EXPECT_EQ(prepared(picture, options), light_picture(resampled(picture, fit, paper), options.tone));
+        }
     }
 }
 

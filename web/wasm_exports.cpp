@@ -41,6 +41,7 @@
 #include "pixfold/c_names.hpp"
 #include "pixfold/c_source.hpp"
 #include "pixfold/convert.hpp"
+#include "pixfold/frame_orientation.hpp"
 #include "pixfold/layout.hpp"
 #include "pixfold/png_decoding.hpp"
 #include "pixfold/lit_picture.hpp"
@@ -145,7 +146,7 @@ constexpr std::array<bool, SETTING_COUNT> first_stage()
         PrepareOptions changed;
         const unsigned default_value = SETTINGS.at(index).default_value;
         set_setting(changed, static_cast<SettingId>(index), default_value == 0 ? 1 : default_value - 1);
-        resamples.at(index) = changed.fit != original.fit;
+        resamples.at(index) = changed.fit != original.fit || changed.paper != original.paper;
     }
     return resamples;
 }
@@ -265,7 +266,8 @@ PIXFOLD_EXPORT(resample) std::uint32_t resample(std::uint32_t width, std::uint32
         return PICTURE_NOT_IN_BUFFER;
     }
     const RgbaPicture picture{picture_start(), width, height};
-    return static_cast<std::uint32_t>(resample_picture(picture, options_of_values().fit, grey));
+    const PrepareOptions options = options_of_values();
+    return static_cast<std::uint32_t>(resample_picture(picture, options.fit, grey, options.paper));
 }
 
 // The kept grey picture, 256 x 64 levels of 16 bits, row by row: the page
@@ -280,6 +282,15 @@ PIXFOLD_EXPORT(grey_levels) std::uint16_t* grey_levels()
 PIXFOLD_EXPORT(light) unsigned char* light()
 {
     frame = frame_of(light_picture(grey, options_of_values().tone));
+    return frame.data();
+}
+
+// The frame in the frame buffer (one the page did not prepare: a BMP's or a
+// .lcd file's) turned, mirrored, flipped and inverted as setting_values()
+// say, exactly; returns the frame buffer.
+PIXFOLD_EXPORT(orient) unsigned char* orient()
+{
+    orient_frame(frame, options_of_values().tone);
     return frame.data();
 }
 

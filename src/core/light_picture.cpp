@@ -46,16 +46,23 @@ constexpr std::array<std::array<std::int32_t, 8>, 8> BAYER{{
     {63, 31, 55, 23, 61, 29, 53, 21},
 }};
 
-// The grey the display shows at (x, y), rotated or not, through the tone
-// curve when dithering.
+// The grey the display shows at (x, y), turned, mirrored and flipped as the
+// settings say, through the tone curve when dithering. A half turn swaps
+// both left and right and top and bottom, so a mirror after it undoes its
+// swap of the sides, and a flip its swap of top and bottom.
 class ToneSource {
 public:
-    ToneSource(const GreyPicture& grey, const ToneOptions& tone) : grey_(grey), tone_(tone) {}
+    ToneSource(const GreyPicture& grey, const ToneOptions& tone)
+        : grey_(grey), tone_(tone), across_(tone.rotate_180 != tone.mirror), down_(tone.rotate_180 != tone.flip)
+    {
+    }
 
     [[nodiscard]] std::int32_t level(std::size_t x, std::size_t y) const
     {
-        if (tone_.rotate_180) {
+        if (across_) {
             x = IMAGE_WIDTH - 1 - x;
+        }
+        if (down_) {
             y = IMAGE_HEIGHT - 1 - y;
         }
         return grey_.level(x, y);
@@ -69,6 +76,8 @@ public:
 private:
     const GreyPicture& grey_;
     const ToneOptions& tone_;
+    bool across_;  // left and right swapped
+    bool down_;    // top and bottom swapped
 };
 
 void threshold_picture(const ToneSource& source, std::int32_t threshold, LitPicture& lit)

@@ -5,8 +5,9 @@
 //     grey = (a (299 R + 587 G + 114 B) + 255000 (255 - a)) / 255000
 //
 // (the colour over white, a R + 255 (255 - a) over 255 for each channel, then
-// Rec. 601 luma in thousandths). The code carries its numerator, `paper_luma`,
-// at most 255 * 255000 = 65,025,000 < 2^26.
+// Rec. 601 luma in thousandths); on black paper the second term is 0. The
+// code carries its numerator, `paper_luma`, at most 255 * 255000 =
+// 65,025,000 < 2^26.
 //
 // Each axis scales a span of n picture pixels onto a span of m frame pixels
 // (picture_placement.hpp), on its own:
@@ -39,11 +40,13 @@ namespace {
 
 constexpr std::uint32_t PAPER_LUMA_PER_LEVEL = 255 * 1000;  // paper_luma of grey 1
 
-constexpr std::uint32_t paper_luma(const std::uint8_t* pixel)
+// `paper` is the paper's own paper_luma over 255: PAPER_LUMA_PER_LEVEL for
+// white, 0 for black.
+constexpr std::uint32_t paper_luma(const std::uint8_t* pixel, std::uint32_t paper)
 {
     const std::uint32_t alpha = pixel[3];
     const std::uint32_t luma = 299U * pixel[0] + 587U * pixel[1] + 114U * pixel[2];
-    return alpha * luma + PAPER_LUMA_PER_LEVEL * (255 - alpha);
+    return alpha * luma + paper * (255 - alpha);
 }
 
 constexpr bool shrinking(const AxisPlacement& axis) { return axis.picture.count >= axis.frame.count; }
@@ -70,7 +73,7 @@ RowResampler::Tap RowResampler::enlarging_tap(std::uint32_t k, std::uint32_t n, 
     return {index, static_cast<std::uint32_t>(centre % step)};
 }
 
-PrepareStatus RowResampler::start(std::uint32_t width, std::uint32_t height, Fit fit, GreyPicture& grey)
+PrepareStatus RowResampler::start(std::uint32_t width, std::uint32_t height, Fit fit, GreyPicture& grey, Paper paper)
 {
     if (width == 0 || height == 0) {
         return PrepareStatus::empty_picture;
@@ -81,6 +84,8 @@ PrepareStatus RowResampler::start(std::uint32_t width, std::uint32_t height, Fit
     *this = RowResampler();
     placement_ = place_picture(width, height, fit);
     grey_ = &grey;
+    const bool white = paper == Paper::white;
+    paper_luma_ = white ? PAPER_LUMA_PER_LEVEL : 0;
     denominator_ = std::uint64_t{weight_sum(placement_.x)} * weight_sum(placement_.y) * PAPER_LUMA_PER_LEVEL;
     if (!shrinking(placement_.x)) {
         for (std::uint32_t k = 0; k < placement_.x.frame.count; ++k) {
@@ -88,7 +93,7 @@ PrepareStatus RowResampler::start(std::uint32_t width, std::uint32_t height, Fit
         }
     }
     boundary_ = placement_.y.picture.count;
-    grey.levels.fill(GreyPicture::WHITE);
+    grey.levels.fill(white ? GreyPicture::WHITE : 0);
     return PrepareStatus::ok;
 }
 
@@ -138,7 +143,7 @@ void RowResampler::shrink_row(const std::uint8_t* row, RowSums& sums) const
     std::uint32_t boundary = n;    // end of the current frame pixel
     std::uint32_t beginning = 0;   // start of the current picture pixel
     for (std::uint32_t p = 0; p < n; ++p, row += 4) {
-        const std::uint64_t value = paper_luma(row);
+        const std::uint64_t value = paper_luma(row, paper_luma_);
         const std::uint32_t end = beginning + m;
         if (end < boundary) {
             sum += m * value;
@@ -157,7 +162,7 @@ void RowResampler::enlarge_row(const std::uint8_t* row, RowSums& sums) const
     const std::uint32_t m = placement_.x.frame.count;
     std::array<std::uint32_t, IMAGE_WIDTH> values{};  // n < m <= IMAGE_WIDTH
     for (std::uint32_t p = 0; p < n; ++p) {
-        values[p] = paper_luma(row + 4 * std::size_t{p});
+        values[p] = paper_luma(row + 4 * std::size_t{p}, paper_luma_);
     }
     for (std::uint32_t k = 0; k < m; ++k) {
         const Tap tap = taps_[k];
@@ -233,13 +238,13 @@ void RowResampler::take_enlarging(std::uint32_t r)
     }
 }
 
-PrepareStatus resample_picture(const RgbaPicture& picture, Fit fit, GreyPicture& grey)
+PrepareStatus resample_picture(const RgbaPicture& picture, Fit fit, GreyPicture& grey, Paper paper)
 {
     if (picture.pixels == nullptr) {
         return PrepareStatus::empty_picture;
     }
     RowResampler resampler;
-    const PrepareStatus status = resampler.start(picture.width, picture.height, fit, grey);
+    const PrepareStatus status = resampler.start(picture.width, picture.height, fit, grey, paper);
     if (status != PrepareStatus::ok) {
         return status;
     }

@@ -39,10 +39,10 @@ endfunction()
 set(pictures "${WORK}/pictures")
 # A picture's properties count whether they are set before the call or after it.
 configure(shots "
-set_source_files_properties(${pictures}/colour-soft.png PROPERTIES PIXFOLD_DITHER floyd-steinberg)
-pixfold_add_frames(shots THRESHOLD 100 INVERT
+set_source_files_properties(${pictures}/colour-soft.png PROPERTIES PIXFOLD_DITHER floyd-steinberg PIXFOLD_FLIP ON)
+pixfold_add_frames(shots THRESHOLD 100 INVERT MIRROR BACKGROUND black
     PICTURES ${pictures}/drawing.png ${pictures}/colour-soft.png ${pictures}/${example} ${pictures}/drawing.png
-             ${others})
+             ${pictures}/drawing-on-transparent.png ${others})
 set_source_files_properties(../pictures/colour-soft.png PROPERTIES PIXFOLD_FIT fill)
 " configured)
 if(NOT configured EQUAL 0)
@@ -56,10 +56,11 @@ endif()
 
 set(expected "")
 # Each run a picture and pixprep's options, separated by commas.
-set(runs "drawing.png,-t,100,-i" "colour-soft.png,-t,100,-i,--dither=floyd-steinberg,--fit=fill" "${example}"
-         "drawing.png,-t,100,-i")
+set(common "-t,100,-i,--mirror,--background=black")
+set(runs "drawing.png,${common}" "colour-soft.png,${common},--flip,--dither=floyd-steinberg,--fit=fill" "${example}"
+         "drawing.png,${common}" "drawing-on-transparent.png,${common}")
 if(FORMATS)
-    list(APPEND runs "photo.jpg,-t,100,-i" "still.gif,-t,100,-i")
+    list(APPEND runs "photo.jpg,${common}" "still.gif,${common}")
 endif()
 foreach(run IN LISTS runs)
     string(REPLACE "," ";" run "${run}")
@@ -84,6 +85,7 @@ foreach(case IN ITEMS
         "THRESHOLD 256 is not a whole number from 0 to 255|pixfold_add_frames(f THRESHOLD 256 PICTURES ${pictures}/drawing.png)"
         "DITHER floyd is none of none, floyd-steinberg, atkinson or bayer|pixfold_add_frames(f DITHER floyd PICTURES ${pictures}/drawing.png)"
         "FIT crop is none of stretch, fit or fill|pixfold_add_frames(f FIT crop PICTURES ${pictures}/drawing.png)"
+        "BACKGROUND grey is none of white or black|pixfold_add_frames(f BACKGROUND grey PICTURES ${pictures}/drawing.png)"
         "with options, the pictures follow PICTURES|pixfold_add_frames(f INVERT ${pictures}/drawing.png)"
         "PIXFOLD_FIT is set on a picture that is not a PNG; a BMP becomes its frame as it is: ${pictures}/${example}|set_source_files_properties(${pictures}/${example} PROPERTIES PIXFOLD_FIT fill)\npixfold_add_frames(f ${pictures}/${example})"
         "PIXFOLD_DITHER is set on a picture that is not a PNG; a BMP becomes its frame as it is: ${pictures}/${example}|pixfold_add_frames(f ${pictures}/drawing.png ${pictures}/${example})\nset_source_files_properties(${pictures}/${example} PROPERTIES PIXFOLD_DITHER none)"

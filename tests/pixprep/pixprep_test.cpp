@@ -232,10 +232,13 @@ OUTPUT of - is standard input or output.\n\
 \n\
   -t, --threshold=N     lit where the grey is below N, 0 to 255 (default 128)\n\
   -d, --dither=METHOD   none (default), floyd-steinberg, atkinson or bayer\n\
-      --fit=MODE        stretch (default), fit (whole, on white paper) or\n\
+      --fit=MODE        stretch (default), fit (whole, on the paper) or\n\
                         fill (cropped to cover the frame)\n\
+      --background=PAPER  white (default) or black\n\
   -i, --invert          light the pixels that would be dark, and the reverse\n\
       --rotate-180      turn the picture upside down\n\
+      --mirror          then swap left and right\n\
+      --flip            then swap top and bottom\n\
       --format=KIND     write bmp, lcd or c, whatever OUTPUT's name says\n\
   -h, --help            show this help and exit\n\
       --version         show the version and exit\n\
@@ -421,8 +424,18 @@ const OptionCase OPTION_CASES[] = {
      })},
     {"FitInside", {"--fit", "fit"}, with([](PrepareOptions& o) { o.fit = Fit::fit; })},
     {"Fill", {"--fit=fill"}, with([](PrepareOptions& o) { o.fit = Fit::fill; })},
+    {"BlackPaper", {"--background", "black", "--fit=fit"}, with([](PrepareOptions& o) {
+         o.paper = Paper::black;
+         o.fit = Fit::fit;
+     })},
     {"Invert", {"--invert"}, with([](PrepareOptions& o) { o.tone.invert = true; })},
     {"Rotate", {"--rotate-180"}, with([](PrepareOptions& o) { o.tone.rotate_180 = true; })},
+    {"Mirror", {"--mirror"}, with([](PrepareOptions& o) { o.tone.mirror = true; })},
+    {"Flip", {"--flip"}, with([](PrepareOptions& o) { o.tone.flip = true; })},
+    {"FlipAfterTheTurn", {"--flip", "--rotate-180"}, with([](PrepareOptions& o) {
+         o.tone.rotate_180 = true;
+         o.tone.flip = true;
+     })},
     {"Everything", {"-it", "90", "--dither=bayer", "--fit=fill", "--rotate-180"}, with([](PrepareOptions& o) {
          o.tone = {90, Dithering::bayer, true, true};
          o.fit = Fit::fill;

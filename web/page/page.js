@@ -12,8 +12,9 @@ let HEIGHT = 0;
 let GREY_BYTES = 0;
 let MAX_PICTURE_FILE_SIZE = 0;
 // The most frames the page holds, from all the files of one choice: each
-// prepared frame keeps about 100 KB (its grey picture for every fit, and the
-// frame), and its thumbnail 64 KB, whatever the size of the picture.
+// prepared frame keeps about 200 KB (its grey picture for every fit on each
+// paper, and the frame), and its thumbnail 64 KB, whatever the size of the
+// picture.
 const MAX_FRAMES = 1000;
 const SETTINGS_KEY = 'pixfold.settings';
 const LCD_PAPER = [184, 199, 154];
@@ -56,8 +57,19 @@ class Core {
         name: this.text(exports.setting_value_name(i, v)), label: this.text(exports.setting_value_label(i, v)),
       })) : [],
     }));
-    // The one setting whose change needs the first stage again (the fit).
-    this.firstStage = this.settings.findIndex((setting) => setting.resamples);
+    // The settings whose change needs the first stage again (the fit and the
+    // paper), in the table's order.
+    this.firstStages = this.settings.flatMap((setting, i) => (setting.resamples ? [i] : []));
+  }
+
+  // Which of a picture's grey pictures the first stage's settings among
+  // `values` choose: their values counted in mixed radix, the first setting
+  // the most significant.
+  greyIndex(values) {
+    return this.firstStages.reduce((index, i) => {
+      const setting = this.settings[i];
+      return index * (setting.maximum - setting.minimum + 1) + values[i] - setting.minimum;
+    }, 0);
   }
 
   // The value of each setting, in the table's order, for resample and light.
@@ -81,25 +93,34 @@ class Core {
     return this.memory().slice(at, at + this.bitmapSize);
   }
 
-  // First stage: RGBA pixels to the grey picture of each value of the
-  // first stage's setting, indexed by the value, so that a change of it needs
-  // no picture again; returns their copies, or the status when preparation
-  // refuses the picture (or OUT_OF_MEMORY).
+  // First stage: RGBA pixels to the grey picture of each combination of the
+  // first stage's settings' values, indexed by greyIndex, so that a change of
+  // them needs no picture again; returns their copies, or the status when
+  // preparation refuses the picture (or OUT_OF_MEMORY).
   greysOf(pixels, width, height, values) {
     const at = this.x.picture_buffer(pixels.length);
     if (at === 0) return { status: OUT_OF_MEMORY };
     this.memory().set(pixels, at);
     const greys = [];
-    const setting = this.settings[this.firstStage];
-    for (let value = setting.minimum; value <= setting.maximum; ++value) {
-      values[this.firstStage] = value;
-      this.setValues(values);
-      const status = this.x.resample(width, height);
-      if (status !== 0) return { status };
-      const grey = this.x.grey_levels();
-      greys[value] = this.memory().slice(grey, grey + GREY_BYTES);
-    }
-    return { status: 0, greys };
+    const combine = (depth) => {
+      if (depth === this.firstStages.length) {
+        this.setValues(values);
+        const status = this.x.resample(width, height);
+        if (status !== 0) return status;
+        const grey = this.x.grey_levels();
+        greys[this.greyIndex(values)] = this.memory().slice(grey, grey + GREY_BYTES);
+        return 0;
+      }
+      const setting = this.settings[this.firstStages[depth]];
+      for (let value = setting.minimum; value <= setting.maximum; ++value) {
+        values[this.firstStages[depth]] = value;
+        const status = combine(depth + 1);
+        if (status !== 0) return status;
+      }
+      return 0;
+    };
+    const status = combine(0);
+    return status === 0 ? { status, greys } : { status };
   }
 
   // A PNG file decoded in the module by pixprep's rules: its RGBA pixels,
@@ -155,6 +176,15 @@ class Core {
     this.memory().set(grey, this.x.grey_levels());
     this.setValues(values);
     const at = this.x.light();
+    return this.memory().slice(at, at + FRAME_SIZE);
+  }
+
+  // A frame the page did not prepare, turned, mirrored, flipped and inverted
+  // exactly as the settings say.
+  orient(frame, values) {
+    this.memory().set(frame, this.x.frame_buffer());
+    this.setValues(values);
+    const at = this.x.orient();
     return this.memory().slice(at, at + FRAME_SIZE);
   }
 }
@@ -359,8 +389,9 @@ async function decodePictures(file, bytes, take) {
 // ---- State ---------------------------------------------------------------
 
 // One entry per frame: a picture prepared by the module (with its grey
-// picture for each fit, and the one of the fit chosen), or a frame taken as
-// it is from a BMP of pixfold's shape or a .lcd file.
+// picture for each fit and paper, and the one chosen), or an exact frame from
+// a BMP of pixfold's shape or a .lcd file, which the settings only turn,
+// mirror, flip and invert.
 let core = null;
 let entries = [];
 let current = 0;
@@ -460,10 +491,10 @@ function restoreSettings() {
   if (/^\d+$/.test(s.rate || '')) $('rate').value = s.rate;
 }
 
-// The value of the first stage's setting (the fit), whose grey picture a
-// frame is lit from.
+// Which grey picture the first stage's settings (the fit and the paper)
+// choose, the one a frame is lit from.
 function firstStageValue() {
-  return settingValues()[core.firstStage];
+  return core.greyIndex(settingValues());
 }
 
 // ---- Drawing -------------------------------------------------------------
@@ -506,7 +537,7 @@ function showCurrent() {
     const entry = entries[current];
     const lit = drawFrame(preview, entry.frame);
     const where = entries.length > 1 ? `, frame ${current + 1} of ${entries.length}` : '';
-    const how = entry.grey ? '' : ', taken as it is';
+    const how = entry.grey ? '' : ', exact';
     $('preview-caption').textContent = `${entry.name}${where}${how}: ${lit} of ${WIDTH * HEIGHT} pixels lit`;
     preview.setAttribute('aria-label', `Preview of ${entry.name}${where}: ${lit} pixels lit`);
     for (const [i, item] of [...$('strip').children].entries()) {
@@ -541,6 +572,12 @@ function thumbnail(i) {
   if (item) drawFrame(item.querySelector('canvas'), entries[i].frame);
 }
 
+// An entry's frame with the settings `values`: lit from its grey picture,
+// or its exact frame oriented.
+function frameOf(entry, values) {
+  return entry.grey ? core.light(entry.grey, values) : core.orient(entry.exact, values);
+}
+
 // The frame on show first, at once; the others after it, a few at a time,
 // so that a slider held down keeps moving.
 function relight() {
@@ -548,22 +585,22 @@ function relight() {
   const settings = settingValues();
   if (entries.length === 0) return;
   const entry = entries[current];
-  if (entry.grey) entry.frame = core.light(entry.grey, settings);
+  entry.frame = frameOf(entry, settings);
   showCurrent();
   thumbnail(current);
-  const rest = entries.map((_, i) => i).filter((i) => i !== current && entries[i].grey);
+  const rest = entries.map((_, i) => i).filter((i) => i !== current);
   const step = () => {
     if (run !== relightRun) return;
-    for (const i of rest.splice(0, 16)) { entries[i].frame = core.light(entries[i].grey, settings); thumbnail(i); }
+    for (const i of rest.splice(0, 16)) { entries[i].frame = frameOf(entries[i], settings); thumbnail(i); }
     if (rest.length) setTimeout(step, 0);
   };
   if (rest.length) setTimeout(step, 0);
 }
 
 function resampleAll() {
-  const fit = firstStageValue();
+  const chosen = firstStageValue();
   for (const entry of entries) {
-    if (entry.greys) entry.grey = entry.greys[fit];
+    if (entry.greys) entry.grey = entry.greys[chosen];
   }
   relight();
 }
@@ -597,7 +634,7 @@ async function entriesOf(file, room, wanted) {
     const made = [];
     for (let i = 0; i < count; ++i) {
       made.push({ name: whole > 1 ? `${file.name} #${i + 1}` : file.name, stem: whole > 1 ? `${stem}_${i}` : stem,
-        frame: bytes.slice(FRAME_SIZE * i, FRAME_SIZE * (i + 1)) });
+        exact: bytes.slice(FRAME_SIZE * i, FRAME_SIZE * (i + 1)) });
     }
     return { made, notes };
   }
@@ -610,7 +647,7 @@ async function entriesOf(file, room, wanted) {
       notes.push(`${file.name}: colour 0 of this BMP is white, so the display shows it inverted, as pixfold does: ` +
         'what is white here is lit. Save it with black as colour 0 to see it as drawn.');
     }
-    return { made: [{ name: file.name, stem, frame: core.frameOfBitmap(bytes) }], notes };
+    return { made: [{ name: file.name, stem, exact: core.frameOfBitmap(bytes) }], notes };
   }
   const size = storedSize(bytes);
   if (size && tooLarge(size.width, size.height)) throw new UnreadableFile(tooLargeText(size.width, size.height));
@@ -662,14 +699,13 @@ async function entriesOf(file, room, wanted) {
   return { made, notes };
 }
 
-// Lights every prepared frame with the settings as they are now.
+// Makes the frame of every entry of `list` with the settings as they are now.
 function lightAll(list) {
-  const fit = firstStageValue();
+  const chosen = firstStageValue();
   const settings = settingValues();
   for (const entry of list) {
-    if (!entry.greys) continue;
-    entry.grey = entry.greys[fit];
-    entry.frame = core.light(entry.grey, settings);
+    if (entry.greys) entry.grey = entry.greys[chosen];
+    entry.frame = frameOf(entry, settings);
   }
 }
 

@@ -14,8 +14,8 @@ import { createServer } from 'node:http';
 import { basename, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  BUILD, DITHERING, ENGINES, FIT, FRAME_SIZE, REPOSITORY, button, chooseFiles, control, crc32, download, frames, launch,
-  nativeFrame,
+  BUILD, DITHERING, ENGINES, FIT, FRAME_SIZE, PAPER, REPOSITORY, button, chooseFiles, control, crc32, download, frames, launch,
+  nativeFrame, orientedFrame,
   openPage, PNG_SIGNATURE, pngChunk, pngFile, pngHeader, pngImageData, run, scratchFolder, seeded, testPicture,
 } from './lib.mjs';
 
@@ -296,7 +296,7 @@ for (const engine of engines) {
       const opened = await openPage(browser, downloads);
       const { page } = opened;
       await chooseFiles(page, [example]);
-      assert.match(await text(page, '#preview-caption'), /^pixfold\.bmp, taken as it is: \d+ of 16384 pixels lit$/);
+      assert.match(await text(page, '#preview-caption'), /^pixfold\.bmp, exact: \d+ of 16384 pixels lit$/);
       assert.deepEqual(await get(page, 'Download .lcd', 'pixfold.lcd'), commandOutput('pixfold', example, 'example.lcd'));
       assert.deepEqual(await get(page, 'Download .bmp', 'pixfold.bmp'), exampleBytes);
       assert.equal(await text(page, '#notes'), '');
@@ -368,7 +368,8 @@ for (const engine of engines) {
       assert.deepEqual(await shown('Threshold'), { type: 'range', value: '128', min: '0', max: '255' });
       assert.deepEqual(await shown('Dithering'), { options: Object.keys(DITHERING), chosen: 'None' });
       assert.deepEqual(await shown('Fit'), { options: Object.keys(FIT), chosen: 'Stretch' });
-      for (const flag of ['Invert', 'Rotate 180°']) {
+      assert.deepEqual(await shown('Background'), { options: Object.keys(PAPER), chosen: 'White' });
+      for (const flag of ['Invert', 'Rotate 180°', 'Mirror', 'Flip']) {
         assert.deepEqual(await shown(flag), { type: 'checkbox', value: false, min: '', max: '' });
       }
       await closePage(opened);
@@ -386,9 +387,16 @@ for (const engine of engines) {
         ['Atkinson', async () => { await chooseOption(page, 'Dithering', 'Atkinson'); settings.dithering = 'Atkinson'; }],
         ['Bayer', async () => { await chooseOption(page, 'Dithering', 'Bayer'); settings.dithering = 'Bayer'; }],
         ['Fit', async () => { await chooseOption(page, 'Fit', 'Fit'); settings.fit = 'Fit'; }],
+        // Fit leaves room beside the picture, which is paper.
+        ['Black background', async () => { await chooseOption(page, 'Background', 'Black'); settings.background = 'Black'; }],
         ['Fill', async () => { await chooseOption(page, 'Fit', 'Fill'); settings.fit = 'Fill'; }],
         ['Invert', async () => { await (await control(page, 'Invert')).click(); settings.invert = true; }],
         ['Rotate 180°', async () => { await (await control(page, 'Rotate 180°')).click(); settings.rotate = true; }],
+        ['Mirror', async () => { await (await control(page, 'Mirror')).click(); settings.mirror = true; }],
+        ['Flip instead of Mirror', async () => {
+          await (await control(page, 'Mirror')).click(); settings.mirror = false;
+          await (await control(page, 'Flip')).click(); settings.flip = true;
+        }],
         ['no dithering, Threshold 255', async () => {
           await chooseOption(page, 'Dithering', 'None'); settings.dithering = 'None';
           await (await control(page, 'Threshold')).focus(); await page.keyboard.press('End'); settings.threshold = 255;
@@ -403,6 +411,32 @@ for (const engine of engines) {
       }
       assert.equal(seenFrames.size, steps.length, 'every step changed the frame');
       assert.equal(await page.$eval('#threshold-value', (o) => o.value), '255');
+      await closePage(opened);
+    });
+
+    test('Invert, Rotate 180°, Mirror and Flip change BMP and .lcd frames exactly; the other settings do not', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      await chooseFiles(page, [example, fixture('two.lcd')]);
+      const exact = [commandOutput('pixfold', example, 'example.lcd'), ...lcdFrames];
+      const settings = {};
+      const steps = [
+        ['Invert', async () => { await (await control(page, 'Invert')).click(); settings.invert = true; }],
+        ['Rotate 180°', async () => { await (await control(page, 'Rotate 180°')).click(); settings.rotate = true; }],
+        ['Mirror', async () => { await (await control(page, 'Mirror')).click(); settings.mirror = true; }],
+        ['Flip', async () => { await (await control(page, 'Flip')).click(); settings.flip = true; }],
+        ['Threshold, Dithering, Fit and Background', async () => {
+          await slideTo(page, 'Threshold', 40);
+          await chooseOption(page, 'Dithering', 'Bayer');
+          await chooseOption(page, 'Fit', 'Fill');
+          await chooseOption(page, 'Background', 'Black');
+        }],
+      ];
+      for (const [name, step] of steps) {
+        await step();
+        assert.deepEqual(await get(page, 'Download .lcd', 'pixfold.lcd'),
+          Buffer.concat(exact.map((frame) => orientedFrame(frame, settings))), `after ${name}`);
+      }
       await closePage(opened);
     });
 
@@ -524,7 +558,7 @@ for (const engine of engines) {
     });
 
     test('an animation keeps its first 1000 frames and says so, and a frame it cannot decode is named', async () => {
-      for (const [name, how] of [['many.gif', ''], ['many.lcd', ', taken as it is']]) {
+      for (const [name, how] of [['many.gif', ''], ['many.lcd', ', exact']]) {
         const opened = await openPage(browser, downloads);
         const { page } = opened;
         await chooseFiles(page, [fixture(name), fixture('shaded.png')]);
@@ -627,15 +661,15 @@ for (const engine of engines) {
       await chooseFiles(page, [example]);
       await page.evaluate(() => document.activeElement?.blur());
       const reached = [];
-      for (let i = 0; i < 12; ++i) {
+      for (let i = 0; i < 15; ++i) {
         await page.keyboard.press('Tab');
         reached.push(await page.evaluate(() => {
           const e = document.activeElement;
           return e.labels?.[0]?.textContent.trim() || e.textContent.trim() || e.id;
         }));
       }
-      assert.deepEqual(reached, ['Open pictures', 'Threshold', 'Dithering', 'Fit', 'Invert', 'Rotate 180°',
-        '1. pixfold.bmp', 'C name', 'PROGMEM (AVR: keep the frames in flash)', 'Download .lcd', 'Download .bmp',
+      assert.deepEqual(reached, ['Open pictures', 'Threshold', 'Dithering', 'Fit', 'Background', 'Invert',
+        'Rotate 180°', 'Mirror', 'Flip', '1. pixfold.bmp', 'C name', 'PROGMEM (AVR: keep the frames in flash)', 'Download .lcd', 'Download .bmp',
         'Download C']);
       await page.keyboard.down('Shift');
       await page.keyboard.press('Tab');
@@ -674,13 +708,17 @@ for (const engine of engines) {
       await chooseOption(page, 'Dithering', 'Atkinson');
       await chooseOption(page, 'Fit', 'Fill');
       await (await control(page, 'Rotate 180°')).click();
+      await chooseOption(page, 'Background', 'Black');
+      await (await control(page, 'Flip')).click();
       await page.reload();
       await page.waitForSelector('body[data-ready="true"]');
       const state = async (label) => (await control(page, label)).evaluate((e) => (e.type === 'checkbox' ? e.checked
         : e.tagName === 'SELECT' ? e.selectedOptions[0].textContent : e.value));
       const states = [];
-      for (const label of ['Threshold', 'Dithering', 'Fit', 'Invert', 'Rotate 180°']) states.push(await state(label));
-      assert.deepEqual(states, ['77', 'Atkinson', 'Fill', false, true]);
+      for (const label of ['Threshold', 'Dithering', 'Fit', 'Background', 'Invert', 'Rotate 180°', 'Mirror', 'Flip']) {
+        states.push(await state(label));
+      }
+      assert.deepEqual(states, ['77', 'Atkinson', 'Fill', 'Black', false, true, false, true]);
       assert.equal(await page.$eval('#threshold-value', (o) => o.value), '77');
       await closePage(opened);
     });

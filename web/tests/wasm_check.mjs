@@ -64,7 +64,7 @@ test('the module imports nothing and exports its functions and memory', () => {
   assert.deepEqual(names, ['bitmap_buffer', 'bitmap_of_frame', 'c_header', 'c_header_size', 'c_header_text',
     'c_input_buffer', 'decode_png', 'display_height', 'display_width',
     'frame_buffer', 'frame_of_bitmap', 'frame_size', 'grey_levels', 'light', 'max_picture_file_size',
-    'max_picture_pixels', 'max_picture_side', 'memory', 'picture_buffer', 'pixel_data_offset', 'png_animated', 'png_detail',
+    'max_picture_pixels', 'max_picture_side', 'memory', 'orient', 'picture_buffer', 'pixel_data_offset', 'png_animated', 'png_detail',
     'png_file_buffer', 'png_height', 'png_pixels', 'png_status_text', 'png_width', 'resample', 'setting_count',
     'setting_default', 'setting_kind', 'setting_label', 'setting_maximum', 'setting_minimum', 'setting_name',
     'setting_resamples', 'setting_value_label', 'setting_value_name', 'setting_values', 'source_block_size',
@@ -137,7 +137,10 @@ test('preparation gives the native frames on seeded random pictures with every s
     const picture = randomPicture(random, width, height);
     for (const fit of fits) {
       for (const dithering of ditherings) {
-        const settings = { fit, dithering, threshold: random() & 255, invert: random() % 2 === 1, rotate: random() % 2 === 1 };
+        const settings = {
+          fit, dithering, threshold: random() & 255, invert: random() % 2 === 1, rotate: random() % 2 === 1,
+          mirror: random() % 2 === 1, flip: random() % 2 === 1, background: random() % 2 === 1 ? 'Black' : 'White',
+        };
         const native = nativeFrame(picture, settings);
         assert.deepEqual(Buffer.from(wasmFrame(picture, settings)), native,
           `${width} x ${height}, ${JSON.stringify(settings)}`);

@@ -5,9 +5,9 @@
 // so every build, native or WebAssembly, gives the same bits.
 //
 // It runs in two stages, so a front end that changes only the tone settings
-// (threshold, dithering, invert, rotation) redoes only the second, cheap one:
+// (threshold, dithering, invert, rotation, mirror, flip) redoes only the second, cheap one:
 //
-//   RgbaPicture --resample_picture(fit)--> GreyPicture --light_picture(tone)--> LitPicture
+//   RgbaPicture --resample_picture(fit, paper)--> GreyPicture --light_picture(tone)--> LitPicture
 //
 // prepare_picture does both. Its GreyPicture lives on the stack (32 KB, some
 // 45 KB in all); a front end with a small stack, or one that keeps the grey
@@ -62,6 +62,13 @@ enum class Fit : std::uint8_t {
     fill,     // scaled to cover the frame, centred; what stands out is cut off
 };
 
+// The paper the picture is laid on: what shows through its transparent
+// parts, and around it where Fit leaves room.
+enum class Paper : std::uint8_t {
+    white,
+    black,  // for a light drawing on transparency, lit with invert
+};
+
 // The error diffusions run serpentine (even rows left to right, odd rows
 // right to left), pass each share of an error truncated toward zero, and drop
 // what would leave the frame; Floyd–Steinberg gives the remainder of the
@@ -90,14 +97,17 @@ struct ToneOptions {
     Dithering dithering = Dithering::none;
     bool invert = false;      // every pixel the opposite of what it would be
     bool rotate_180 = false;  // for a display mounted upside down
+    bool mirror = false;      // after the rotation, left and right swapped (a display seen in a mirror)
+    bool flip = false;        // after the rotation, top and bottom swapped
 };
 
 struct PrepareOptions {
     Fit fit = Fit::stretch;
     ToneOptions tone;
+    Paper paper = Paper::white;  // of the first stage, with fit
 };
 
-// The picture on white paper, grey, scaled to 256 x 64: level (x, y) is the
+// The picture on its paper, grey, scaled to 256 x 64: level (x, y) is the
 // grey at that pixel in 1/256 steps, 0 black to 255 * 256 white, rounded
 // down, so that level < 256 * t exactly where the true grey is below t.
 struct GreyPicture {
@@ -131,8 +141,9 @@ constexpr const char* prepare_status_text(PrepareStatus status)
     return "unknown status";
 }
 
-// First stage: transparent parts become white paper (each channel laid over
-// white by its alpha), colour becomes grey by luma of the stored values
+// First stage: transparent parts become the paper, white or black (each
+// channel laid over the paper by its alpha), and so does the room Fit
+// leaves around the picture; colour becomes grey by luma of the stored values
 // (Rec. 601: 0.299 R + 0.587 G + 0.114 B), and the picture is scaled to
 // 256 x 64 as `fit` says, each axis on its own: where it shrinks (or keeps
 // its size), an output pixel is the average of the area it covers, partly
@@ -145,11 +156,11 @@ constexpr const char* prepare_status_text(PrepareStatus status)
 // unless the status is ok. A decoder that makes the rows one at a time gives
 // them to a RowResampler (pixfold/row_resampler.hpp) instead, for the same
 // levels without the whole picture.
-PrepareStatus resample_picture(const RgbaPicture& picture, Fit fit, GreyPicture& grey);
+PrepareStatus resample_picture(const RgbaPicture& picture, Fit fit, GreyPicture& grey, Paper paper = Paper::white);
 
-// Second stage: rotation (the picture as a display mounted upside down shows
-// it, so dithering runs in the display's own order), then the tone settings,
-// then inversion. Cannot fail. The second form writes every pixel of `lit`.
+// Second stage: rotation, then mirror and flip (the picture as a display
+// mounted that way shows it, so dithering runs in the display's own order),
+// then the tone settings, then inversion. Cannot fail. The second form writes every pixel of `lit`.
 LitPicture light_picture(const GreyPicture& grey, const ToneOptions& tone);
 void light_picture(const GreyPicture& grey, const ToneOptions& tone, LitPicture& lit);
 

@@ -17,10 +17,11 @@ namespace pixfold {
 class RowResampler {
 public:
     // Checks the size against the limits and, when it is taken, sets every
-    // level of `grey` to paper, ready for the rows. A side of 0 gives
+    // level of `grey` to `paper`, ready for the rows, which are laid on it. A side of 0 gives
     // empty_picture, a picture beyond the limits picture_too_large; `grey`
     // is left as it was unless the status is ok, and no row may then be given.
-    PrepareStatus start(std::uint32_t width, std::uint32_t height, Fit fit, GreyPicture& grey);
+    PrepareStatus start(std::uint32_t width, std::uint32_t height, Fit fit, GreyPicture& grey,
+                        Paper paper = Paper::white);
 
     // Whether the next row is one the fit uses: a decoder may pass over the
     // rows that are not (those Fill cuts off), giving them to skip_row.
@@ -58,6 +59,7 @@ private:
     Placement placement_{};
     GreyPicture* grey_ = nullptr;
     std::uint64_t denominator_ = 1;
+    std::uint32_t paper_luma_ = 0;  // a transparent pixel's paper_luma: white's, or 0 for black
     std::array<Tap, IMAGE_WIDTH> taps_{};  // the horizontal taps, where the rows are enlarged
     std::uint32_t row_ = 0;                // picture rows given so far
     std::uint32_t frame_row_ = 0;          // frame rows of the span written so far

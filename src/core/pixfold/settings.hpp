@@ -72,6 +72,22 @@ consteval std::size_t value_count()
     return count;
 }
 
+// Puts a value of the table in `values` when it is one of Enum's, checked
+// to stand at its enumerator's place; a value of another choice is passed
+// over. One call a value keeps values_of free of branches however long the
+// table grows.
+template <typename Enum, typename Type, std::size_t count>
+consteval void take_value(std::array<SettingValue, count>& values, std::size_t& next, Type enumerator,
+                          const SettingValue& value)
+{
+    if constexpr (std::is_same_v<Enum, Type>) {
+        if (static_cast<std::size_t>(enumerator) != next) {
+            values_out_of_order();
+        }
+        values.at(next++) = value;
+    }
+}
+
 // Enum's values, each checked to stand at its enumerator's place.
 template <typename Enum>
 consteval std::array<SettingValue, value_count<Enum>()> values_of()
@@ -81,13 +97,8 @@ consteval std::array<SettingValue, value_count<Enum>()> values_of()
     // NOLINTBEGIN(cppcoreguidelines-macro-usage)
 #define PIXFOLD_NUMBER(...)
 #define PIXFOLD_CHOICE(...)
-#define PIXFOLD_VALUE(type, enumerator, name, label, note)                            \
-    if constexpr (std::is_same_v<Enum, type>) {                                       \
-        if (static_cast<std::size_t>(type::enumerator) != next) {                     \
-            values_out_of_order();                                                    \
-        }                                                                             \
-        values.at(next++) = SettingValue{name, label, note};                          \
-    }
+#define PIXFOLD_VALUE(type, enumerator, name, label, note) \
+    take_value<Enum>(values, next, type::enumerator, SettingValue{name, label, note});
 #define PIXFOLD_FLAG(...)
 #include "pixfold/settings.def"
 #undef PIXFOLD_NUMBER
@@ -225,8 +236,11 @@ constexpr unsigned setting_of(const PrepareOptions& options, SettingId id)
     case SettingId::threshold: return options.tone.threshold;
     case SettingId::dither: return static_cast<unsigned>(options.tone.dithering);
     case SettingId::fit: return static_cast<unsigned>(options.fit);
+    case SettingId::background: return static_cast<unsigned>(options.paper);
     case SettingId::invert: return options.tone.invert ? 1 : 0;
     case SettingId::rotate_180: return options.tone.rotate_180 ? 1 : 0;
+    case SettingId::mirror: return options.tone.mirror ? 1 : 0;
+    case SettingId::flip: return options.tone.flip ? 1 : 0;
     }
     return 0;
 }
@@ -237,8 +251,11 @@ constexpr void set_setting(PrepareOptions& options, SettingId id, unsigned value
     case SettingId::threshold: options.tone.threshold = static_cast<std::uint8_t>(value); break;
     case SettingId::dither: options.tone.dithering = static_cast<Dithering>(value); break;
     case SettingId::fit: options.fit = static_cast<Fit>(value); break;
+    case SettingId::background: options.paper = static_cast<Paper>(value); break;
     case SettingId::invert: options.tone.invert = value != 0; break;
     case SettingId::rotate_180: options.tone.rotate_180 = value != 0; break;
+    case SettingId::mirror: options.tone.mirror = value != 0; break;
+    case SettingId::flip: options.tone.flip = value != 0; break;
     }
 }
 
