@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +19,7 @@
 #include <span>
 #include <vector>
 
-#include "file_io.hpp"
+#include "command_messages.hpp"
 #include "native_text.hpp"
 #include "pixfold/layout.hpp"
 #include "pixfold/pack.hpp"
@@ -66,38 +65,10 @@ Exit status: 0 written, 1 the input cannot be read, 2 wrong usage,\n\
 3 not an input pixpack takes, 4 the output cannot be written.\n\
 See pixpack(1) for the limits and the details.\n";
 
-void put(const char* text) { (void)std::fputs(text, stderr); }
-
-void put(std::uint64_t number)
-{
-    std::array<char, 24> digits{};
-    auto* const end = std::to_chars(digits.data(), digits.data() + digits.size() - 1, number).ptr;
-    *end = '\0';
-    put(digits.data());
-}
-
 // pixpack: <path>: <cause...>, one line on standard error.
 void complain(const NativeChar* path, std::initializer_list<const char*> cause)
 {
-    put("pixpack: ");
-    put_native(path, stderr);
-    put(": ");
-    for (const char* part : cause) {
-        put(part);
-    }
-    put("\n");
-}
-
-constexpr NativeChar native(char c) { return static_cast<NativeChar>(static_cast<unsigned char>(c)); }
-
-bool equals(const NativeChar* text, const char* word)
-{
-    for (; *word != '\0'; ++text, ++word) {
-        if (*text != native(*word)) {
-            return false;
-        }
-    }
-    return *text == native('\0');
+    pixfold::complain("pixpack", path, cause);
 }
 
 // The text after `prefix` at the start of `text`, or null.
@@ -110,8 +81,6 @@ const NativeChar* after_prefix(const NativeChar* text, const char* prefix)
     }
     return text;
 }
-
-bool is_standard_stream(const NativeChar* path) { return equals(path, "-"); }
 
 enum class Request : std::uint8_t { pack, unpack, help, version };
 
@@ -337,25 +306,9 @@ Status read_input(const NativeChar* path, std::uint64_t limit, const char* too_l
     return written;
 }
 
-// The output is written as the other commands write theirs (file_io.hpp):
-// a file is replaced only once the new one is whole.
 Status write_output(const NativeChar* path, const unsigned char* bytes, std::size_t size)
 {
-    if (is_standard_stream(path)) {
-        if (std::fwrite(bytes, 1, size, stdout) == size && std::fflush(stdout) == 0) {
-            return written;
-        }
-        complain(path, {"cannot write: ", std::strerror(errno)});
-        return cannot_write;
-    }
-    const FileStatus status = write_file(path, {bytes, size});
-    const int cause = errno;
-    if (status == FileStatus::done) {
-        return written;
-    }
-    complain(path, {status == FileStatus::cannot_open ? "cannot open for writing: " : "cannot write: ",
-                    std::strerror(cause)});
-    return cannot_write;
+    return pixfold::write_output("pixpack", path, {bytes, size}) ? written : cannot_write;
 }
 
 int pack(const CommandLine& line)

@@ -25,7 +25,7 @@
 
 #include <png.h>
 
-#include "file_io.hpp"
+#include "command_messages.hpp"
 #include "native_text.hpp"
 #include "pixprep_options.hpp"
 #include "pixfold/c_names.hpp"
@@ -71,16 +71,6 @@ constexpr const char* HELP_FOOT = "\
 Exit status: 0 written, 1 the picture cannot be read, 2 wrong usage,\n\
 3 not a picture pixprep takes, 4 the output cannot be written.\n\
 See pixprep(1) for the limits and the details.\n";
-
-void put(const char* text) { (void)std::fputs(text, stderr); }
-
-void put(std::uint64_t number)
-{
-    std::array<char, 24> digits{};
-    auto* const end = std::to_chars(digits.data(), digits.data() + digits.size() - 1, number).ptr;
-    *end = '\0';
-    put(digits.data());
-}
 
 // The help's lines, 79 columns at most: an option's description starts in
 // column 25 and goes on there, broken between words, never inside a value's
@@ -229,16 +219,8 @@ void put_help()
 // pixprep: <path>: <cause...>, one line on standard error.
 void complain(const NativeChar* path, std::initializer_list<const char*> cause)
 {
-    put("pixprep: ");
-    put_native(path, stderr);
-    put(": ");
-    for (const char* part : cause) {
-        put(part);
-    }
-    put("\n");
+    pixfold::complain("pixprep", path, cause);
 }
-
-bool is_standard_stream(const NativeChar* path) { return path[0] == '-' && path[1] == '\0'; }
 
 // Reads the picture (standard input for `-`) into `frames`, or complains and
 // gives the status to end with.
@@ -322,26 +304,9 @@ Status read_frames(const NativeChar* path, PreparedFrames& frames)
     return not_taken;
 }
 
-// The output is written as the other commands write theirs (platform.hpp):
-// a file is replaced only once the new one is whole, so a failed write
-// leaves it as it was.
 Status write_output(const NativeChar* path, const unsigned char* bytes, std::size_t size)
 {
-    if (is_standard_stream(path)) {
-        if (std::fwrite(bytes, 1, size, stdout) == size && std::fflush(stdout) == 0) {
-            return written;
-        }
-        complain(path, {"cannot write: ", std::strerror(errno)});
-        return cannot_write;
-    }
-    const FileStatus status = write_file(path, {bytes, size});
-    const int cause = errno;
-    if (status == FileStatus::done) {
-        return written;
-    }
-    complain(path, {status == FileStatus::cannot_open ? "cannot open for writing: " : "cannot write: ",
-                    std::strerror(cause)});
-    return cannot_write;
+    return pixfold::write_output("pixprep", path, {bytes, size}) ? written : cannot_write;
 }
 
 // A path's last part as UTF-8, the form the names of C are made from.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "command_messages.hpp"
 #include "pixfold/settings.hpp"
 
 namespace pixfold {
@@ -93,19 +94,6 @@ constexpr std::array<std::pair<const char*, const char*>, sizeof...(settings)> r
 }
 
 constexpr std::array REFUSALS = refusals(std::make_index_sequence<SETTING_COUNT>{});
-
-// Options and their values are ASCII, whatever a native character is.
-constexpr NativeChar native(char c) { return static_cast<NativeChar>(static_cast<unsigned char>(c)); }
-
-bool equals(const NativeChar* text, const char* word)
-{
-    for (; *word != '\0'; ++text, ++word) {
-        if (*text != native(*word)) {
-            return false;
-        }
-    }
-    return *text == native('\0');
-}
 
 // The long option that `text` (after "--", up to '=' or its end) names, or
 // null; `value` points past the '=' when there is one, else is null.
