@@ -112,9 +112,15 @@ TEST(Pixpack, PacksAndUnpacksThroughAPipe)
     const WorkFolder folder;
     const std::string frames = moving_frames(5);
     write_whole_file(folder.path("frames.lcd"), frames);
-    const CommandResult piped = run_command(shell_script("\"$1\" - - < \"$2\" | \"$1\" --unpack - - > \"$3\"") +
-                                            std::vector<std::string>{PIXPACK_COMMAND, folder.path("frames.lcd"),
-                                                                     folder.path("again.lcd")});
+    // The command as the shell starts it: through the emulator in a cross
+    // build, each word quoted.
+    std::string pixpack;
+    for (const std::string& word : own_program(PIXPACK_COMMAND)) {
+        pixpack += "'" + word + "' ";
+    }
+    const CommandResult piped =
+        run_command(shell_script(pixpack + "- - < \"$1\" | " + pixpack + "--unpack - - > \"$2\"") +
+                    std::vector<std::string>{folder.path("frames.lcd"), folder.path("again.lcd")});
     EXPECT_EQ(piped.standard_output, "");
     EXPECT_EQ(piped.standard_error, "");
     EXPECT_EQ(piped.exit_status, 0);
