@@ -261,13 +261,8 @@ const char* prepare_with_settings(const std::string& picture, const std::string&
     if (input == nullptr) {
         return "cannot open the picture";
     }
-    static_assert(MAX_PICTURE_FILE_SIZE == std::uint64_t{1} << 30);
-    if (const auto size = regular_file_size(input); size.has_value() && *size > MAX_PICTURE_FILE_SIZE) {
-        (void)std::fclose(input);
-        return "file too large: a picture file pixfold-frames reads holds at most 1 GiB";
-    }
     PreparedFrames frames(options);
-    PictureInput picture_input(input);
+    PictureInput picture_input(input, regular_file_size(input));
     const PictureResult result = read_picture(picture_input, frames);
     (void)std::fclose(input);
     switch (result.status) {
@@ -278,7 +273,9 @@ const char* prepare_with_settings(const std::string& picture, const std::string&
     case PictureStatus::truncated: return with_format("truncated ", result.format, " file");
     case PictureStatus::damaged: return with_format("damaged ", result.format, " file");
     case PictureStatus::too_large: return "picture too large";
-    case PictureStatus::file_too_large: return "file too large: a picture file pixfold-frames reads holds at most 1 GiB";
+    case PictureStatus::file_too_large:
+        static_assert(MAX_PICTURE_FILE_SIZE == std::uint64_t{1} << 30);
+        return "file too large: a picture file pixfold-frames reads holds at most 1 GiB";
     case PictureStatus::out_of_memory: return "not enough memory for its pixels";
     case PictureStatus::cannot_read: return "cannot read the picture";
     case PictureStatus::refused:

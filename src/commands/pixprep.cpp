@@ -232,16 +232,7 @@ Status read_frames(const NativeChar* path, PreparedFrames& frames)
         complain(path, {"cannot open: ", std::strerror(errno)});
         return cannot_read;
     }
-    // The text the manual page lists, which states the limit.
-    static_assert(MAX_PICTURE_FILE_SIZE == std::uint64_t{1} << 30);
-    if (const auto size = regular_file_size(input); size.has_value() && *size > MAX_PICTURE_FILE_SIZE) {
-        complain(path, {"file too large: a picture file pixprep reads holds at most 1 GiB"});
-        if (!standard_input) {
-            (void)std::fclose(input);
-        }
-        return not_taken;
-    }
-    PictureInput picture_input(input);
+    PictureInput picture_input(input, regular_file_size(input));
     const PictureResult result = read_picture(picture_input, frames);
     const int cause = errno;
     if (!standard_input) {
@@ -288,6 +279,8 @@ Status read_frames(const NativeChar* path, PreparedFrames& frames)
         put(" in all\n");
         return not_taken;
     case PictureStatus::file_too_large:
+        // The text the manual page lists, which states the limit.
+        static_assert(MAX_PICTURE_FILE_SIZE == std::uint64_t{1} << 30);
         complain(path, {"file too large: a picture file pixprep reads holds at most 1 GiB"});
         return not_taken;
     case PictureStatus::out_of_memory: complain(path, {"not enough memory for its pixels"}); return cannot_read;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 
 #include "png_picture.hpp"
@@ -17,8 +18,13 @@ namespace pixfold {
 
 class PictureInput {
 public:
-    // From a stream, read with fread; the stream stays the caller's.
-    explicit PictureInput(std::FILE* stream) : stream_(stream) {}
+    // From a stream, read with fread; the stream stays the caller's. `size`
+    // is the file's, where the system tells it (a regular file), so that one
+    // over the limit is refused before any of it is read.
+    explicit PictureInput(std::FILE* stream, std::optional<std::uint64_t> size = std::nullopt)
+        : stream_(stream), size_(size)
+    {
+    }
     // From memory that outlives the input.
     explicit PictureInput(std::span<const std::uint8_t> bytes) : memory_(bytes) {}
 
@@ -30,6 +36,10 @@ public:
     // fewer only where the file ends.
     static constexpr std::size_t PEEK_SIZE = 16;
     std::span<const std::uint8_t> peek(std::size_t size);
+
+    // Whether the file is known, before it is read, to hold more than
+    // MAX_PICTURE_FILE_SIZE bytes.
+    [[nodiscard]] bool known_too_large() const { return size_.has_value() && *size_ > MAX_PICTURE_FILE_SIZE; }
 
     // Whether reading the stream failed (errno says why), as against its end.
     [[nodiscard]] bool failed() const { return failed_; }
@@ -50,6 +60,7 @@ private:
     std::size_t read_source(std::uint8_t* into, std::size_t size);
 
     std::FILE* stream_ = nullptr;
+    std::optional<std::uint64_t> size_;
     std::span<const std::uint8_t> memory_;
     std::array<std::uint8_t, PEEK_SIZE> peeked_{};
     std::size_t peeked_start_ = 0;

@@ -63,6 +63,10 @@ void set_damaged(PictureResult& result, const char* text)
 PictureResult read_picture(PictureInput& input, FrameSink& sink)
 {
     PictureResult result;
+    if (input.known_too_large()) {
+        result.status = PictureStatus::file_too_large;
+        return result;
+    }
     result.format = format_of(input.peek(12));
     result.status = PictureStatus::not_built;
     switch (result.format) {

@@ -59,7 +59,8 @@ enum class PictureStatus : std::uint8_t {
     truncated,       // the file ends before the picture does
     damaged,         // the decoder refused it; `detail` says why
     too_large,       // beyond the limits; `width` and `height` say how large
-    file_too_large,  // a reader that takes the whole file found more than MAX_PICTURE_FILE_SIZE
+    file_too_large,  // more than MAX_PICTURE_FILE_SIZE bytes: known from the input's size before it is
+                     // read, or found by a reader that takes the whole file
     out_of_memory,   // the decoder's memory did not fit
     cannot_read,     // reading the stream failed; errno says why
     refused,         // the sink refused a frame
@@ -73,7 +74,8 @@ struct PictureResult {
     std::array<char, 80> detail{};  // the decoder's words when damaged, NUL-terminated
 };
 
-// Reads `input` from where it stands, through the reader its signature names.
+// Reads `input` from where it stands, through the reader its signature names;
+// an input known to be over the file limit is refused unread.
 PictureResult read_picture(PictureInput& input, FrameSink& sink);
 
 }  // namespace pixfold
