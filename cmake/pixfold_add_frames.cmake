@@ -31,16 +31,16 @@
 # properties override them, set anywhere in the directory that makes the
 # call, before the call or after it (they are read when the directory is
 # done):
-#   THRESHOLD <0-255>  PIXFOLD_THRESHOLD    lit where darker; 128 by default
-#   DITHER <method>    PIXFOLD_DITHER       none, floyd-steinberg, atkinson, bayer
-#   FIT <mode>         PIXFOLD_FIT          stretch, fit, fill
-#   BACKGROUND <paper> PIXFOLD_BACKGROUND   white, black: behind transparency
-#   INVERT             PIXFOLD_INVERT       ON or OFF (or CMake's other words
-#   ROTATE_180         PIXFOLD_ROTATE_180   for true and false: YES, 1, ...)
-#   MIRROR             PIXFOLD_MIRROR       (so are these: after the turn, left
-#   FLIP               PIXFOLD_FLIP         and right swapped; top and bottom)
-# for example
-#   set_source_files_properties(photo.png PROPERTIES PIXFOLD_DITHER floyd-steinberg)
+#   THRESHOLD <number> PIXFOLD_THRESHOLD    each takes the values pixprep's
+#   DITHER <method>    PIXFOLD_DITHER       option of that name takes
+#   FIT <mode>         PIXFOLD_FIT          (pixprep --help lists them, with
+#   BACKGROUND <paper> PIXFOLD_BACKGROUND   their defaults); a flag is ON or
+#   INVERT             PIXFOLD_INVERT       OFF (or CMake's other words for
+#   ROTATE_180         PIXFOLD_ROTATE_180   true and false: YES, 1, ...)
+#   MIRROR             PIXFOLD_MIRROR
+#   FLIP               PIXFOLD_FLIP
+# For example
+#   set_source_files_properties(photo.png PROPERTIES PIXFOLD_THRESHOLD 100)
 # A wrong value, or such a property on a BMP, is refused when the project is
 # configured, naming the picture and the property.
 #

@@ -8,8 +8,9 @@
 // (one a line, UTF-8, in the order of the frames). A line is either the path
 // of a BMP, converted as pixfold does, or the settings of a PNG picture, a tab
 // and its path:
-//   <threshold> <dithering> <fit> <invert 0|1> <rotate 0|1>\t<path>
-// with the names pixprep takes (floyd-steinberg, fill, ...); the PNG is
+//   <value> <value> ...\t<path>
+// each setting's value in the order of the settings' table (settings.def), a
+// flag as 0 or 1, a choice by the name pixprep takes; the PNG is
 // decoded and prepared as pixprep does, where pixfold was built with libpng.
 //   binary  converts every picture and writes the frames one after the
 //           other, 2048 bytes each, for the assembler's .incbin;

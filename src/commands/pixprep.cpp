@@ -146,8 +146,8 @@ private:
         unit({default_value.data(), "", ")"});
     }
 
-    // "none (default), floyd-steinberg, atkinson or bayer", each value with
-    // its note, if any, in parentheses.
+    // The values in order, "a (default), b or c", each value with its note,
+    // if any, in parentheses.
     void choices(const pixfold::Setting& setting)
     {
         for (std::size_t index = 0; index < setting.values.size(); ++index) {
