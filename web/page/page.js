@@ -410,7 +410,7 @@ function readSettings() {
 // What the page says of a setting besides its label, where it says more.
 const SETTING_HELP = {
   threshold: 'Grey darker than this is lit; dithering takes it as its middle.',
-  fit: 'Stretch to 256 × 64, fit inside on white paper, or fill and cut off the rest.',
+  fit: 'Stretch to 256 × 64, fit inside on the paper, or fill and cut off the rest.',
 };
 
 // A labelled native control for each setting of the core's table, in its
