@@ -1,12 +1,12 @@
-# cmake -DTEMPLATE=<page.html> -DSTYLE=<page.css> -DSCRIPT=<page.js> -DWASM=<pixfold.wasm>
+# cmake -DTEMPLATE=<page.html> -DSTYLE=<page.css> -DSCRIPTS=<a.js>|<b.js>... -DWASM=<pixfold.wasm>
 #       -DOUTPUT=<pixfold.html> -P make_page.cmake
 #
 # Writes the page as one file that needs nothing else: the style sheet and the
-# script pasted in where the template names them, and the module in the
-# script as base64.
+# script files, joined in their order into one script, pasted in where the
+# template names them, and the module in the script as base64.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(variable IN ITEMS TEMPLATE STYLE SCRIPT WASM OUTPUT)
+foreach(variable IN ITEMS TEMPLATE STYLE SCRIPTS WASM OUTPUT)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "make_page.cmake needs -D${variable}=...")
     endif()
@@ -50,7 +50,12 @@ endfunction()
 
 file(READ "${TEMPLATE}" page)
 file(READ "${STYLE}" style)
-file(READ "${SCRIPT}" script)
+string(REPLACE "|" ";" SCRIPTS "${SCRIPTS}")
+set(script "")
+foreach(part IN LISTS SCRIPTS)
+    file(READ "${part}" text)
+    string(APPEND script "${text}")
+endforeach()
 base64_of_file("${WASM}" wasm)
 foreach(marker IN ITEMS "/*@STYLE@*/" "/*@SCRIPT@*/")
     string(FIND "${page}" "${marker}" at)
@@ -60,7 +65,7 @@ foreach(marker IN ITEMS "/*@STYLE@*/" "/*@SCRIPT@*/")
 endforeach()
 string(FIND "${script}" "@PIXFOLD_WASM@" at)
 if(at LESS 0)
-    message(FATAL_ERROR "${SCRIPT} has no @PIXFOLD_WASM@")
+    message(FATAL_ERROR "no script of ${SCRIPTS} has @PIXFOLD_WASM@")
 endif()
 string(REPLACE "@PIXFOLD_WASM@" "${wasm}" script "${script}")
 string(REPLACE "/*@STYLE@*/" "${style}" page "${page}")
