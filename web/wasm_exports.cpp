@@ -14,6 +14,7 @@
 //   decode_png(bytes)       that file -> png_pixels(), by pixprep's rules
 //   c_input_buffer(bytes)   room for a C header's input, at the start of the heap
 //   c_header(n, bytes, p)   that input -> c_header_text(), c_header_size()
+//   c_names(n, bytes)       the same input without frames -> the names alone, there too
 //
 // and asks the core what the commands know, so that it offers, states and
 // checks the same: the settings' table (setting_count() and the setting_...
@@ -36,6 +37,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pixfold/c_names.hpp"
@@ -466,21 +468,13 @@ PIXFOLD_EXPORT(c_input_buffer) unsigned char* c_input_buffer(std::uint32_t bytes
     return picture_start();
 }
 
-// The C header of `count` frames, named by the core's rules: the input is the
-// frames, 2048 bytes each, then `text_bytes` bytes of UTF-8 text, each part
-// ended by a NUL: the array's name, then each frame's picture (as the page
-// names it) and its stem. Returns a NamingStatus, or C_INPUT_NOT_IN_BUFFER;
-// c_header_text() is the header on ok, else the refusal, made by "pixfold's
-// page", PROGMEM where `progmem` is not 0.
-PIXFOLD_EXPORT(c_header) std::uint32_t c_header(std::uint32_t count, std::uint32_t text_bytes, std::uint32_t progmem)
+namespace {
+
+// The names of `count` pictures from `text_bytes` bytes of UTF-8 text at
+// `text`, each part ended by a NUL: the array's name, then each picture (as
+// the page names it) and its stem; false when the text is not so.
+bool read_names(const char* text, std::uint32_t text_bytes, std::uint32_t count, FrameNames& names)
 {
-    const std::uint64_t frame_bytes = std::uint64_t{count} * DISPLAY_IMAGE_SIZE;
-    if (frame_bytes + text_bytes > c_input_capacity) {
-        return C_INPUT_NOT_IN_BUFFER;
-    }
-    const unsigned char* input = picture_start();
-    generator_next = aligned(reinterpret_cast<std::uintptr_t>(input) + static_cast<std::uintptr_t>(frame_bytes + text_bytes));
-    const char* text = reinterpret_cast<const char*>(input + frame_bytes);
     const char* const end = text + text_bytes;
     // The next NUL-ended part, or false when the text ends first.
     const auto next_part = [&text, end](std::string_view& part) {
@@ -502,18 +496,72 @@ PIXFOLD_EXPORT(c_header) std::uint32_t c_header(std::uint32_t count, std::uint32
         whole = whole && next_part(picture.picture) && next_part(picture.stem);
     }
     if (!whole || text != end) {
+        return false;
+    }
+    names = name_frames(name, pictures);
+    return true;
+}
+
+// Keeps `made` in the generator's memory, never destroyed, as the text
+// c_header_text() and c_header_size() give until the next one is made.
+void keep_text(std::string made)
+{
+    const std::string& kept = *new std::string(std::move(made));
+    c_text = kept.data();
+    c_text_size = static_cast<std::uint32_t>(kept.size());
+}
+
+}  // namespace
+
+// The C header of `count` frames, named by the core's rules: the input is the
+// frames, 2048 bytes each, then the names' text that read_names reads.
+// Returns a NamingStatus, or C_INPUT_NOT_IN_BUFFER; c_header_text() is the
+// header on ok, else the refusal, made by "pixfold's page", PROGMEM where
+// `progmem` is not 0.
+PIXFOLD_EXPORT(c_header) std::uint32_t c_header(std::uint32_t count, std::uint32_t text_bytes, std::uint32_t progmem)
+{
+    const std::uint64_t frame_bytes = std::uint64_t{count} * DISPLAY_IMAGE_SIZE;
+    if (frame_bytes + text_bytes > c_input_capacity) {
         return C_INPUT_NOT_IN_BUFFER;
     }
-    const FrameNames names = name_frames(name, pictures);
-    // Made in the generator's memory, and never destroyed, so that the text
-    // stays until the next header is made.
-    const std::string& made =
-        *new std::string(names.status == NamingStatus::ok
-                             ? standalone_header(names, "pixfold's page", progmem != 0,
-                                                 {input, static_cast<std::size_t>(frame_bytes)})
-                             : names.refusal);
-    c_text = made.data();
-    c_text_size = static_cast<std::uint32_t>(made.size());
+    const unsigned char* input = picture_start();
+    generator_next = aligned(reinterpret_cast<std::uintptr_t>(input) + static_cast<std::uintptr_t>(frame_bytes + text_bytes));
+    FrameNames names;
+    if (!read_names(reinterpret_cast<const char*>(input + frame_bytes), text_bytes, count, names)) {
+        return C_INPUT_NOT_IN_BUFFER;
+    }
+    keep_text(names.status == NamingStatus::ok
+                  ? standalone_header(names, "pixfold's page", progmem != 0,
+                                      {input, static_cast<std::size_t>(frame_bytes)})
+                  : names.refusal);
+    return static_cast<std::uint32_t>(names.status);
+}
+
+// The names the C header of `count` frames would use, so that the page shows
+// them before the header is made: the input is c_header's without the frames.
+// Returns what c_header does; c_header_text() is, on ok, one line each: the
+// array, the count, then each picture's constant, in the order of first
+// places (its index is its first place); else the refusal.
+PIXFOLD_EXPORT(c_names) std::uint32_t c_names(std::uint32_t count, std::uint32_t text_bytes)
+{
+    if (text_bytes > c_input_capacity) {
+        return C_INPUT_NOT_IN_BUFFER;
+    }
+    const unsigned char* input = picture_start();
+    generator_next = aligned(reinterpret_cast<std::uintptr_t>(input) + text_bytes);
+    FrameNames names;
+    if (!read_names(reinterpret_cast<const char*>(input), text_bytes, count, names)) {
+        return C_INPUT_NOT_IN_BUFFER;
+    }
+    if (names.status != NamingStatus::ok) {
+        keep_text(names.refusal);
+        return static_cast<std::uint32_t>(names.status);
+    }
+    std::string lines = names.array + "\n" + names.count;
+    for (const FrameConstant& constant : names.constants) {
+        lines += "\n" + constant.name;
+    }
+    keep_text(std::move(lines));
     return static_cast<std::uint32_t>(names.status);
 }
 

@@ -312,8 +312,8 @@ std::string file_name_of(const NativeChar* path)
 // The names of the header's array and its `count` frames, or the refusal
 // and a usage error. One frame is named after the picture's stem; the
 // frames of an animation after the stem, an underscore and their number
-// from 0, and each is the picture's name with # and its number from 1, as
-// the page names them.
+// from 0, and each is the picture's name with # and the same number, as the
+// page names them.
 bool name_the_header(const CommandLine& line, std::size_t count, pixfold::FrameNames& names)
 {
     const std::u8string whole = std::filesystem::path(line.picture).u8string();
@@ -325,7 +325,7 @@ bool name_the_header(const CommandLine& line, std::size_t count, pixfold::FrameN
     std::vector<std::pair<std::string, std::string>> frames;
     frames.reserve(count);
     for (std::size_t index = 0; index < count; ++index) {
-        frames.emplace_back(count == 1 ? picture : picture + " #" + std::to_string(index + 1),
+        frames.emplace_back(count == 1 ? picture : picture + " #" + std::to_string(index),
                             count == 1 ? std::string(stem) : std::string(stem) + "_" + std::to_string(index));
     }
     std::vector<pixfold::NamedPicture> named;

@@ -142,24 +142,23 @@ class Core {
   // pixfold_add_frames name theirs: { text } or, where the rules refuse the
   // names, { refusal } in the core's words.
   cHeader(name, entries, progmem) {
-    const encoder = new TextEncoder();
-    const parts = [name, ...entries.flatMap((entry) => [entry.name, entry.stem])].map((part) => encoder.encode(part));
+    const parts = namesInput(name, entries);
     const textBytes = parts.reduce((sum, part) => sum + part.length + 1, 0);
     const frameBytes = FRAME_SIZE * entries.length;
     const at = this.x.c_input_buffer(frameBytes + textBytes);
     if (at === 0) return { refusal: 'There is not enough memory for the C header here.' };
     const memory = this.memory();
     entries.forEach((entry, i) => memory.set(entry.frame, at + FRAME_SIZE * i));
-    let offset = at + frameBytes;
-    for (const part of parts) {
-      memory.set(part, offset);
-      memory[offset + part.length] = 0;
-      offset += part.length + 1;
-    }
+    putNamesInput(memory, at + frameBytes, parts);
     const status = this.x.c_header(entries.length, textBytes, progmem ? 1 : 0);
-    const start = this.x.c_header_text();
-    const text = new TextDecoder().decode(this.memory().subarray(start, start + this.x.c_header_size()));
+    const text = this.cText();
     return status === 0 ? { text } : { refusal: text };
+  }
+
+  // The text c_header or c_names made.
+  cText() {
+    const start = this.x.c_header_text();
+    return new TextDecoder().decode(this.memory().subarray(start, start + this.x.c_header_size()));
   }
 
   // A NUL-terminated UTF-8 string in the module's memory.
@@ -316,7 +315,8 @@ function loadImageElement(blob) {
   });
 }
 
-// Every frame of an animation, handed to `take` one at a time, where the
+// Every frame of an animation, handed to `take` one at a time with its
+// duration (microseconds, null where the file gives none), where the
 // browser can decode them one by one: no more than one frame's pixels are
 // held at once. `take` returns false to stop. Returns null where the file is
 // no animation or the browser cannot decode it so; else how many frames the
@@ -343,7 +343,7 @@ async function decodeFrames(bytes, type, take) {
       let more;
       try {
         const { image } = await decoder.decode({ frameIndex: i });
-        try { more = take(rgbaOf(image, image.displayWidth, image.displayHeight)); } finally { image.close(); }
+        try { more = take(rgbaOf(image, image.displayWidth, image.displayHeight), image.duration); } finally { image.close(); }
       } catch (error) {
         // The first frame fails as a file does; a later one keeps the frames before it.
         if (i === 0) {
@@ -361,9 +361,9 @@ async function decodeFrames(bytes, type, take) {
 }
 
 function whyFrameIsLost(index, error) {
-  if (error instanceof UnreadableFile) return `frame ${index + 1}: ${error.message}`;
-  if (isOutOfMemory(error)) return `frame ${index + 1}: not enough memory for its pixels in this browser`;
-  return `this browser could not decode frame ${index + 1} (${withoutStop(error.message)})`;
+  if (error instanceof UnreadableFile) return `frame ${index}: ${error.message}`;
+  if (isOutOfMemory(error)) return `frame ${index}: not enough memory for its pixels in this browser`;
+  return `this browser could not decode frame ${index} (${withoutStop(error.message)})`;
 }
 
 // The pictures a file holds, handed to `take` one at a time as RGBA pixels
@@ -461,7 +461,7 @@ function settingValues() {
 }
 
 function saveSettings() {
-  const settings = { progmem: $('progmem').checked, rate: $('rate').value };
+  const settings = { progmem: $('progmem').checked, rate: $('rate').value, savedAt: new Date().toISOString() };
   core.settings.forEach((setting, i) => {
     const value = settingValues()[i];
     settings[setting.name] = setting.kind === 'choice' ? setting.values[value].name
@@ -519,10 +519,11 @@ function drawFrame(canvas, frame) {
   return lit;
 }
 
-// The largest whole scale at which the preview fits beside the controls.
+// The largest whole scale at which the preview fits beside the controls, or,
+// on a screen narrower than the frame, the width there is.
 function scalePreview() {
   const room = $('preview-section').clientWidth - 24;
-  const scale = Math.max(1, Math.min(8, Math.floor(room / WIDTH)));
+  const scale = room >= WIDTH ? Math.min(8, Math.floor(room / WIDTH)) : Math.max(room, 1) / WIDTH;
   $('preview').style.width = `${WIDTH * scale}px`;
   $('preview').style.height = `${HEIGHT * scale}px`;
 }
@@ -536,7 +537,7 @@ function showCurrent() {
   } else {
     const entry = entries[current];
     const lit = drawFrame(preview, entry.frame);
-    const where = entries.length > 1 ? `, frame ${current + 1} of ${entries.length}` : '';
+    const where = entries.length > 1 ? `, frame ${current} of frames 0–${entries.length - 1}` : '';
     const how = entry.grey ? '' : ', exact';
     $('preview-caption').textContent = `${entry.name}${where}${how}: ${lit} of ${WIDTH * HEIGHT} pixels lit`;
     preview.setAttribute('aria-label', `Preview of ${entry.name}${where}: ${lit} pixels lit`);
@@ -555,7 +556,7 @@ function buildStrip() {
     button.type = 'button';
     const canvas = Object.assign(document.createElement('canvas'), { width: WIDTH, height: HEIGHT });
     canvas.setAttribute('aria-hidden', 'true');
-    button.append(canvas, document.createElement('br'), `${i + 1}. ${entry.name}`);
+    button.append(canvas, document.createElement('br'), `${i}. ${entry.name}`);
     button.addEventListener('click', () => { stopPlaying(); current = i; showCurrent(); });
     const item = document.createElement('li');
     item.append(button);
@@ -563,6 +564,8 @@ function buildStrip() {
     drawFrame(canvas, entry.frame);
   }
   $('animation').hidden = entries.length < 2;
+  $('timing').textContent = timingText(entries);
+  showCNames();
   $('settings-note').hidden = !entries.some((entry) => !entry.grey);
   for (const id of ['download-lcd', 'download-bmp', 'download-c', 'copy-c']) $(id).disabled = entries.length === 0;
 }
@@ -619,6 +622,13 @@ function framesLeftOut(name, kept, count, why) {
 
 const FRAME_LIMIT_TEXT = `the page holds at most ${MAX_FRAMES} frames`;
 
+// A file added under the name of a frame already open: the C header takes
+// both as one picture given again, as pixfold_add_frames takes a picture
+// named twice.
+function sameNameNote(name) {
+  return `${name}: a picture of this name is already open; the C header takes them as one picture, with the first one's index.`;
+}
+
 // The frames of one file, at most `room` of them; `wanted` says whether its
 // choice is still the latest, and reading stops once it is not.
 async function entriesOf(file, room, wanted) {
@@ -633,7 +643,7 @@ async function entriesOf(file, room, wanted) {
     if (count < whole) notes.push(framesLeftOut(file.name, count, whole, FRAME_LIMIT_TEXT));
     const made = [];
     for (let i = 0; i < count; ++i) {
-      made.push({ name: whole > 1 ? `${file.name} #${i + 1}` : file.name, stem: whole > 1 ? `${stem}_${i}` : stem,
+      made.push({ name: whole > 1 ? `${file.name} #${i}` : file.name, stem: whole > 1 ? `${stem}_${i}` : stem,
         exact: bytes.slice(FRAME_SIZE * i, FRAME_SIZE * (i + 1)) });
     }
     return { made, notes };
@@ -653,10 +663,12 @@ async function entriesOf(file, room, wanted) {
   if (size && tooLarge(size.width, size.height)) throw new UnreadableFile(tooLargeText(size.width, size.height));
   // Each picture leaves only its grey pictures here; its pixels go.
   const greys = [];
-  const take = (rgba) => {
+  const delays = [];
+  const take = (rgba, duration = null) => {
     const result = core.greysOf(rgba.pixels, rgba.width, rgba.height, settingValues());
     if (result.status !== 0) throw new UnreadableFile(statusText(result.status, rgba.width, rgba.height));
     greys.push(result.greys);
+    delays.push(duration);
     return greys.length < room && wanted();
   };
   let decoded;
@@ -694,7 +706,8 @@ async function entriesOf(file, room, wanted) {
   }
   const several = greys.length > 1;
   const made = greys.map((kept, i) => ({
-    name: several ? `${file.name} #${i + 1}` : file.name, stem: several ? `${stem}_${i}` : stem, greys: kept,
+    name: several ? `${file.name} #${i}` : file.name, stem: several ? `${stem}_${i}` : stem, greys: kept,
+    delay: frameDelay(delays[i]),
   }));
   return { made, notes };
 }
@@ -723,7 +736,8 @@ function showMessages(list, element) {
 
 const byName = (a, b) => a.name.localeCompare(b.name, undefined, { numeric: true });
 
-async function openFiles(files) {
+// Opens `files` in place of the frames open, or after them when `adding`.
+async function openFiles(files, adding = false) {
   files = [...files].sort(byName);
   if (files.length === 0) return;
   const run = ++openRun;
@@ -732,17 +746,20 @@ async function openFiles(files) {
   const errors = [];
   const notes = [];
   const opened = [];
+  // What stays open: the frames already open when adding, else none.
+  const kept = adding ? entries : [];
   let firstName = null;
   for (const [i, file] of files.entries()) {
     if (!wanted()) break;
     showBusy(`Reading ${file.name}${files.length > 1 ? ` (${i + 1} of ${files.length})` : ''}…`);
-    if (opened.length === MAX_FRAMES) {
+    if (kept.length + opened.length === MAX_FRAMES) {
       errors.push(`${file.name}: not opened: ${FRAME_LIMIT_TEXT}.`);
       continue;
     }
     try {
-      const result = await entriesOf(file, MAX_FRAMES - opened.length, wanted);
+      const result = await entriesOf(file, MAX_FRAMES - kept.length - opened.length, wanted);
       firstName ??= file.name;
+      if (result.made.some((made) => kept.some((entry) => entry.name === made.name))) notes.push(sameNameNote(file.name));
       opened.push(...result.made);
       notes.push(...result.notes);
     } catch (error) {
@@ -755,9 +772,10 @@ async function openFiles(files) {
     // A batch that holds nothing readable leaves the frames already open.
     if (opened.length) {
       lightAll(opened);
-      entries = opened;
-      current = 0;
-      $('c-name').value = stemOf(firstName).toLowerCase();
+      // Added frames show the first of them; a first choice names the files.
+      current = kept.length;
+      if (kept.length === 0) $('c-name').value = stemOf(firstName).toLowerCase();
+      entries = [...kept, ...opened];
       buildStrip();
       showCurrent();
     }
@@ -832,15 +850,21 @@ async function copyC() {
 // ---- Animation -----------------------------------------------------------
 
 function stopPlaying() {
-  if (playTimer !== null) clearInterval(playTimer);
+  if (playTimer !== null) clearTimeout(playTimer);
   playTimer = null;
   $('play').textContent = 'Play';
   $('play').setAttribute('aria-pressed', 'false');
 }
 
+// Each frame stays for its own delay, or, without one, as long as the frames
+// per second say.
 function startPlaying() {
   const rate = Math.min(60, Math.max(1, Number($('rate').value) || 8));
-  playTimer = setInterval(() => { current = (current + 1) % entries.length; showCurrent(); }, 1000 / rate);
+  const next = () => {
+    playTimer = setTimeout(() => { current = (current + 1) % entries.length; showCurrent(); next(); },
+      entries[current].delay ?? 1000 / rate);
+  };
+  next();
   $('play').textContent = 'Pause';
   $('play').setAttribute('aria-pressed', 'true');
 }
@@ -849,15 +873,17 @@ function startPlaying() {
 
 function wire() {
   $('files').addEventListener('change', (event) => { openFiles(event.target.files); event.target.value = ''; });
+  $('add-files').addEventListener('change', (event) => { openFiles(event.target.files, true); event.target.value = ''; });
   for (const setting of core.settings) {
     const control = $(setting.name);
     if (setting.kind === 'number') {
       control.addEventListener('input', () => { $(`${setting.name}-value`).value = control.value; relight(); });
     }
-    control.addEventListener('change', () => { (setting.resamples ? resampleAll : relight)(); saveSettings(); });
+    control.addEventListener('change', () => { (setting.resamples ? resampleAll : relight)(); saveSettings(); noteRemembered(); });
   }
-  $('progmem').addEventListener('change', saveSettings);
-  $('rate').addEventListener('change', () => { saveSettings(); if (playTimer !== null) { stopPlaying(); startPlaying(); } });
+  $('progmem').addEventListener('change', () => { saveSettings(); noteRemembered(); });
+  $('rate').addEventListener('change', () => { saveSettings(); noteRemembered(); restartPlaying(); });
+  $('reset-settings').addEventListener('click', resetSettings);
   $('play').addEventListener('click', () => (playTimer === null ? startPlaying() : stopPlaying()));
   $('clear').addEventListener('click', () => {
     ++openRun; showBusy(null);
@@ -880,6 +906,7 @@ function wire() {
     const files = event.clipboardData ? [...event.clipboardData.files] : [];
     if (files.length) { event.preventDefault(); openFiles(files); }
   });
+  $('c-name').addEventListener('input', showCNames);
   window.addEventListener('resize', scalePreview);
 }
 
@@ -899,9 +926,11 @@ async function start() {
   MAX_PICTURE_FILE_SIZE = core.x.max_picture_file_size();
   buildSettings();
   restoreSettings();
+  noteRemembered(readSettings().savedAt ?? null);
   scalePreview();
   wire();
   showCurrent();
+  showCNames();
   document.body.dataset.ready = 'true';
 }
 

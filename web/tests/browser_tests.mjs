@@ -119,12 +119,15 @@ writeFileSync(fixture('empty.jpg'), Buffer.from([0xff, 0xd8, 0xff, 0xc0, 0, 11, 
 // BMPs of pixfold's shape cut short, and one of its full 2110 bytes.
 for (const size of [62, 2109, 2110]) writeFileSync(fixture(`cut-${size}.bmp`), exampleBytes.subarray(0, size));
 
-// A GIF of 1 × 1 frames, each black (0) or white (1): 16384 or 0 pixels lit.
-function gifOf(colours) {
+// A GIF of 1 × 1 frames, each black (0) or white (1): 16384 or 0 pixels lit;
+// each frame's delay in hundredths of a second, a tenth unless given.
+function gifOf(colours, delays = []) {
   const parts = [Buffer.from('GIF89a', 'latin1'), Buffer.from([1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255])];
-  for (const colour of colours) {
-    // Graphic control (a tenth of a second), image descriptor, LZW codes: clear, the colour, end.
-    parts.push(Buffer.from([0x21, 0xf9, 4, 0, 10, 0, 0, 0, 0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, colour ? 0x4c : 0x44, 1, 0]));
+  for (const [i, colour] of colours.entries()) {
+    // Graphic control (the delay), image descriptor, LZW codes: clear, the colour, end.
+    const delay = delays[i] ?? 10;
+    parts.push(Buffer.from([0x21, 0xf9, 4, 0, delay & 255, delay >> 8, 0, 0, 0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2,
+      colour ? 0x4c : 0x44, 1, 0]));
   }
   return Buffer.concat([...parts, Buffer.from([0x3b])]);
 }
@@ -134,6 +137,10 @@ writeFileSync(fixture('many.gif'), gifOf(Array.from({ length: 1001 }, (_, i) => 
 writeFileSync(fixture('many.lcd'), Buffer.concat(Array.from({ length: 1001 }, (_, i) => Buffer.alloc(FRAME_SIZE, i % 2 ? 0 : 255))));
 // Three frames, cut inside the third's codes.
 writeFileSync(fixture('cut.gif'), gifOf([0, 1, 0]).subarray(0, 84));
+// Lit, dark, lit, shown for 0.8 s, no delay given (played as 0.1 s, as browsers play it) and 0.4 s.
+writeFileSync(fixture('delays.gif'), gifOf([0, 1, 0], [80, 0, 40]));
+// One frame fewer than the page holds, each of them lit.
+writeFileSync(fixture('most.lcd'), Buffer.alloc(999 * FRAME_SIZE, 255));
 
 // Headers alone, of pictures larger than the page takes, in the formats the browser decodes.
 const gifHeader = (width, height) => Buffer.from([...Buffer.from('GIF89a', 'latin1'), width & 255, width >> 8,
@@ -444,7 +451,7 @@ for (const engine of engines) {
       const opened = await openPage(browser, downloads);
       const { page } = opened;
       await chooseFiles(page, [fixture('two.lcd')]);
-      assert.deepEqual(await stripNames(page), ['two.lcd #1', 'two.lcd #2']);
+      assert.deepEqual(await stripNames(page), ['two.lcd #0', 'two.lcd #1']);
       assert.match(await text(page, '#notes'), /two\.lcd: the last 100 bytes are not a whole frame and are left out\./);
       writeFileSync(fixture('frame-a.lcd'), lcdFrames[0]);
       writeFileSync(fixture('frame-b.lcd'), lcdFrames[1]);
@@ -465,7 +472,12 @@ for (const engine of engines) {
         await chooseFiles(page, row.paths);
         assert.deepEqual(await stripNames(page), row.names, `${row.line}: the page orders the pictures otherwise`);
         await setText(page, 'C name', row.array);
+        // The names are shown before anything is downloaded.
+        const shownNames = await page.$eval('#c-names', (e) => e.innerText.trim());
         if (row.constants !== null) {
+          const listed = row.constants.split(' ').map((constant) => constant.replace('=', ' = ')).join(', ');
+          assert.equal(shownNames, `In C: the array ${row.array}, ${listed}, ${row.array.toUpperCase()}_COUNT = ${row.names.length}; ` +
+            `the files ${row.array}.lcd and ${row.array}.h.`, row.line);
           const header = (await get(page, 'Download C', `${row.array}.h`)).toString();
           const prefix = row.array.toUpperCase();
           const defines = [...header.matchAll(/#define ([A-Z0-9_]+) ([0-9]+)\n/g)];
@@ -474,6 +486,7 @@ for (const engine of engines) {
           assert.match(header, new RegExp(`#define ${prefix}_COUNT ${row.names.length}\n`), row.line);
           assert.equal(await text(page, '#errors'), '', row.line);
         } else {
+          assert.equal(shownNames, `Download C refuses this: ${row.refusal}`, row.line);
           await (await button(page, 'Download C')).click();
           await page.waitForFunction(() => document.getElementById('errors').textContent !== '');
           assert.equal(await page.$eval('#errors', (e) => e.innerText.trim()), row.refusal, row.line);
@@ -494,6 +507,8 @@ for (const engine of engines) {
       assert.deepEqual(await get(page, 'Download .lcd', 'frame-1.lcd'), want);
 
       await setText(page, 'C name', 'screens');
+      assert.equal(await text(page, '#c-names'), 'In C: the array screens, SCREENS_FRAME_1 = 0, SCREENS_FRAME_9 = 1, ' +
+        'SCREENS_FRAME_10 = 2, SCREENS_COUNT = 3; the files screens.lcd and screens.h.');
       const header = (await get(page, 'Download C', 'screens.h')).toString();
       assert.match(header, /#define SCREENS_FRAME_1 0\n#define SCREENS_FRAME_9 1\n#define SCREENS_FRAME_10 2\n#define SCREENS_COUNT 3\n/);
       assert.match(header, /static const unsigned char screens\[SCREENS_COUNT\]\[2048\] = \{/);
@@ -564,12 +579,12 @@ for (const engine of engines) {
         await chooseFiles(page, [fixture(name), fixture('shaded.png')]);
         // Firefox takes seconds to save a .lcd of 1000 frames: the strip and the preview show them.
         assert.equal(await page.$$eval('#strip li', (list) => list.length), 1000);
-        const caption = (n) => `${name} #${n}, frame ${n} of 1000${how}: ${n % 2 ? 16384 : 0} of 16384 pixels lit`;
-        assert.equal(await text(page, '#preview-caption'), caption(1));
+        const caption = (n) => `${name} #${n}, frame ${n} of frames 0–999${how}: ${n % 2 ? 0 : 16384} of 16384 pixels lit`;
+        assert.equal(await text(page, '#preview-caption'), caption(0));
         if (!how) {
           // Decoded one by one, the frames kept are the first, in order (a click this far down takes Firefox seconds).
           await (await page.$('#strip li:nth-child(1000) button')).click();
-          assert.equal(await text(page, '#preview-caption'), caption(1000));
+          assert.equal(await text(page, '#preview-caption'), caption(999));
         }
         assert.equal(await text(page, '#notes'), `${name}: only the first 1000 of its 1001 frames are kept: the page holds at most 1000 frames.`);
         assert.equal(await text(page, '#errors'), 'shaded.png: not opened: the page holds at most 1000 frames.');
@@ -585,10 +600,10 @@ for (const engine of engines) {
       if (kept.length === 3) {
         assert.equal(note, '');
       } else {
-        assert.deepEqual(kept, ['cut.gif #1', 'cut.gif #2']);
-        assert.match(note, /^cut\.gif: only the first 2 of its 3 frames are kept: this browser could not decode frame 3 \(.+\)\.$/);
+        assert.deepEqual(kept, ['cut.gif #0', 'cut.gif #1']);
+        assert.match(note, /^cut\.gif: only the first 2 of its 3 frames are kept: this browser could not decode frame 2 \(.+\)\.$/);
       }
-      assert.equal(await text(page, '#preview-caption'), `cut.gif #1, frame 1 of ${kept.length}: 16384 of 16384 pixels lit`);
+      assert.equal(await text(page, '#preview-caption'), `cut.gif #0, frame 0 of frames 0–${kept.length - 1}: 16384 of 16384 pixels lit`);
       await closePage(reopened);
     });
 
@@ -661,19 +676,19 @@ for (const engine of engines) {
       await chooseFiles(page, [example]);
       await page.evaluate(() => document.activeElement?.blur());
       const reached = [];
-      for (let i = 0; i < 15; ++i) {
+      for (let i = 0; i < 18; ++i) {
         await page.keyboard.press('Tab');
         reached.push(await page.evaluate(() => {
           const e = document.activeElement;
           return e.labels?.[0]?.textContent.trim() || e.textContent.trim() || e.id;
         }));
       }
-      assert.deepEqual(reached, ['Open pictures', 'Threshold', 'Dithering', 'Fit', 'Background', 'Invert',
-        'Rotate 180°', 'Mirror', 'Flip', '1. pixfold.bmp', 'C name', 'PROGMEM (AVR: keep the frames in flash)', 'Download .lcd', 'Download .bmp',
-        'Download C']);
-      await page.keyboard.down('Shift');
+      // The downloads come right after the preview, before the name and the settings.
+      assert.deepEqual(reached, ['Open pictures', 'Add pictures', 'Download .lcd', 'Download .bmp', 'Download C',
+        'Copy C', '0. pixfold.bmp', 'C name', 'PROGMEM (AVR: keep the frames in flash)', 'Reset settings', 'Threshold',
+        'Dithering', 'Fit', 'Background', 'Invert', 'Rotate 180°', 'Mirror', 'Flip']);
+      await (await button(page, 'Download .lcd')).focus();
       await page.keyboard.press('Tab');
-      await page.keyboard.up('Shift');
       const frame = await download(page, downloads, null, 'pixfold.bmp', () => page.keyboard.press('Enter'));
       assert.deepEqual(frame, exampleBytes);
       await closePage(opened);
@@ -701,25 +716,179 @@ for (const engine of engines) {
       }
     });
 
-    test('the settings are remembered', async () => {
+    test('the settings are remembered and said to be, until Reset settings takes them back to the defaults', async () => {
       const opened = await openPage(browser, downloads);
       const { page } = opened;
+      const labels = ['Threshold', 'Dithering', 'Fit', 'Background', 'Invert', 'Rotate 180°', 'Mirror', 'Flip',
+        'PROGMEM (AVR: keep the frames in flash)'];
+      const state = async (label) => (await control(page, label)).evaluate((e) => (e.type === 'checkbox' ? e.checked
+        : e.tagName === 'SELECT' ? e.selectedOptions[0].textContent : e.value));
+      const states = async () => { const list = []; for (const label of labels) list.push(await state(label)); return list; };
+      const defaults = ['128', 'None', 'Stretch', 'White', false, false, false, false, false];
+      const reload = async () => { await page.reload(); await page.waitForSelector('body[data-ready="true"]'); };
+      assert.equal(await text(page, '#remembered-note'), '', 'a first visit has the defaults');
+
       await slideTo(page, 'Threshold', 77);
       await chooseOption(page, 'Dithering', 'Atkinson');
       await chooseOption(page, 'Fit', 'Fill');
       await (await control(page, 'Rotate 180°')).click();
       await chooseOption(page, 'Background', 'Black');
       await (await control(page, 'Flip')).click();
-      await page.reload();
-      await page.waitForSelector('body[data-ready="true"]');
-      const state = async (label) => (await control(page, label)).evaluate((e) => (e.type === 'checkbox' ? e.checked
-        : e.tagName === 'SELECT' ? e.selectedOptions[0].textContent : e.value));
-      const states = [];
-      for (const label of ['Threshold', 'Dithering', 'Fit', 'Background', 'Invert', 'Rotate 180°', 'Mirror', 'Flip']) {
-        states.push(await state(label));
-      }
-      assert.deepEqual(states, ['77', 'Atkinson', 'Fill', 'Black', false, true, false, true]);
+      await (await control(page, 'PROGMEM (AVR: keep the frames in flash)')).click();
+      await reload();
+      assert.deepEqual(await states(), ['77', 'Atkinson', 'Fill', 'Black', false, true, false, true, true]);
       assert.equal(await page.$eval('#threshold-value', (o) => o.value), '77');
+      assert.match(await text(page, '#remembered-note'), /^These are the settings you left here on .*\d.*, not the defaults\.$/);
+      await chooseFiles(page, [fixture('shaded.png')]);
+      const remembered = { threshold: 77, dithering: 'Atkinson', fit: 'Fill', rotate: true, background: 'Black', flip: true };
+      assert.deepEqual(await get(page, 'Download .lcd', 'shaded.lcd'), nativeFrame(shaded, remembered));
+
+      await (await button(page, 'Reset settings')).click();
+      assert.deepEqual(await states(), defaults);
+      assert.equal(await page.$eval('#threshold-value', (o) => o.value), '128');
+      assert.equal(await text(page, '#remembered-note'), 'The settings are the defaults.');
+      assert.deepEqual(await get(page, 'Download .lcd', 'shaded.lcd'), nativeFrame(shaded, {}));
+      await reload();
+      assert.deepEqual(await states(), defaults);
+      assert.equal(await text(page, '#remembered-note'), '');
+
+      // Settings changed back to the defaults by hand are not said to be remembered either.
+      await (await control(page, 'Invert')).click();
+      await reload();
+      assert.match(await text(page, '#remembered-note'), /^These are the settings you left here on /);
+      await (await control(page, 'Invert')).click();
+      assert.equal(await text(page, '#remembered-note'), '');
+      await closePage(opened);
+    });
+
+    test('on a phone the preview and Download .lcd are on the first screen, and nothing scrolls sideways', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      const gifFrames = await page.evaluate(() => typeof ImageDecoder === 'function');
+      // Twelve frames: a GIF where the browser decodes one frame after another, else a .lcd file.
+      const twelve = fixture(gifFrames ? 'twelve.gif' : 'twelve.lcd');
+      writeFileSync(fixture('twelve.gif'), gifOf(Array.from({ length: 12 }, (_, i) => i % 2)));
+      writeFileSync(fixture('twelve.lcd'), Buffer.concat(Array.from({ length: 12 }, () => lcdFrames[0])));
+      const box = (selector) => page.$eval(selector, (e) => e.getBoundingClientRect().toJSON());
+      for (const [width, height] of [[390, 844], [320, 568]]) {
+        await page.setViewport({ width, height });
+        for (const files of [[example], [twelve]]) {
+          await chooseFiles(page, files);
+          const where = `${width} × ${height}, ${basename(files[0])}`;
+          assert.equal(await page.evaluate(() => window.scrollY), 0, where);
+          assert.ok(await page.evaluate(() => document.documentElement.scrollWidth) <= width, `${where}: scrolls sideways`);
+          for (const selector of ['#preview-frame', '#download-lcd', '#play', '#strip', '#settings']) {
+            const found = await box(selector);
+            assert.ok(found.left >= 0 && found.right <= width, `${where}: ${selector} leaves the screen's width`);
+          }
+          if (width === 390) {
+            for (const selector of ['#preview-frame', '#download-lcd']) {
+              assert.ok((await box(selector)).bottom <= height, `${where}: ${selector} is below the first screen`);
+            }
+          }
+          if (files[0] === twelve) {
+            // The frames are a strip that scrolls sideways: one row, not a column down the page.
+            assert.equal(await page.$$eval('#strip li', (list) => list.length), 12);
+            const [first, last] = [await box('#strip li:first-child'), await box('#strip li:last-child')];
+            assert.equal(last.top, first.top, `${where}: the strip wraps`);
+            assert.ok(await page.$eval('#strip', (e) => e.scrollWidth > e.clientWidth), `${where}: the strip does not scroll`);
+          }
+        }
+      }
+      await closePage(opened);
+    });
+
+    test('frames are numbered from 0 on the screen, in file names and in constants, as pixprep names them', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      const labels = () => page.$$eval('#strip button', (list) => list.map((b) => b.textContent));
+      await chooseFiles(page, [fixture('two.lcd')]);
+      assert.deepEqual(await labels(), ['0. two.lcd #0', '1. two.lcd #1']);
+      await (await page.$('#strip li:nth-child(2) button')).click();
+      assert.match(await text(page, '#preview-caption'), /^two\.lcd #1, frame 1 of frames 0–1, exact: \d+ of 16384 pixels lit$/);
+      writeFileSync(fixture('second.lcd'), lcdFrames[1]);
+      assert.deepEqual(await get(page, 'Download .bmp', 'two_1.bmp'), commandOutput('pixunfold', fixture('second.lcd'), 'second.bmp'));
+      assert.equal(await text(page, '#c-names'), 'In C: the array two, TWO_TWO_0 = 0, TWO_TWO_1 = 1, TWO_COUNT = 2; the files two.lcd and two.h.');
+      assert.match((await get(page, 'Download C', 'two.h')).toString(), /#define TWO_TWO_0 0\n#define TWO_TWO_1 1\n#define TWO_COUNT 2\n/);
+
+      if (await page.evaluate(() => typeof ImageDecoder === 'function')) {
+        await chooseFiles(page, [fixture('delays.gif')]);
+        assert.deepEqual(await labels(), ['0. delays.gif #0', '1. delays.gif #1', '2. delays.gif #2']);
+        const defines = (header) => header.toString().split('\n').filter((line) => line.startsWith('#define DELAYS_')).join('\n');
+        const pageHeader = await get(page, 'Download C', 'delays.h');
+        assert.equal(defines(pageHeader), defines(commandOutput('pixprep', fixture('delays.gif'), 'delays.h')));
+        assert.equal(defines(pageHeader), '#define DELAYS_DELAYS_0 0\n#define DELAYS_DELAYS_1 1\n#define DELAYS_DELAYS_2 2\n#define DELAYS_COUNT 3');
+      }
+      await closePage(opened);
+    });
+
+    test('Play shows each frame for its GIF delay, and a frame without one by the frames per second', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      if (!(await page.evaluate(() => typeof ImageDecoder === 'function'))) {
+        await closePage(opened);
+        return;  // this browser gives a GIF's first frame alone
+      }
+      await chooseFiles(page, [fixture('delays.gif')]);
+      assert.equal(await text(page, '#timing'), 'Each frame plays for its own delay: 100 to 800 ms.');
+      // How long each frame stays, from the times the caption changes, over one round and a frame.
+      const played = async (count) => {
+        await page.evaluate(() => {
+          window.shown = [];
+          if (window.watching) return;
+          const caption = document.getElementById('preview-caption');
+          window.watching = new MutationObserver(() => window.shown.push([caption.textContent, performance.now()]));
+          window.watching.observe(caption, { childList: true, characterData: true, subtree: true });
+        });
+        await (await button(page, 'Play')).click();
+        await page.waitForFunction((n) => window.shown.length > n, { timeout: 10000 }, count);
+        await (await button(page, 'Pause')).click();
+        const shown = await page.evaluate(() => window.shown);
+        return shown.slice(1, count + 1).map(([caption, at], i) => [Number(/frame (\d+)/.exec(shown[i][0])[1]), at - shown[i][1]]);
+      };
+      const near = (stays, wanted) => {
+        for (const [frame, lasted] of stays) {
+          const delay = wanted[frame];
+          assert.ok(Math.abs(lasted - delay) < Math.max(120, 0.3 * delay), `frame ${frame} stayed ${lasted} ms, not ${delay}`);
+        }
+      };
+      near(await played(3), [800, 100, 400]);
+
+      await chooseFiles(page, [fixture('shaded.png')], 'Add pictures');
+      assert.equal(await text(page, '#timing'), '3 of 4 frames play for their own delay (100 to 800 ms); the others by the frames per second.');
+      await setText(page, 'Frames per second', '4');
+      await page.keyboard.press('Tab');
+      await (await page.$('#strip li:nth-child(1) button')).click();
+      near(await played(4), [800, 100, 400, 250]);
+      await closePage(opened);
+    });
+
+    test('Add pictures puts frames after those open, within the same limit, and names a picture opened twice', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      await chooseFiles(page, [fixture('shaded.png')]);
+      await chooseFiles(page, [fixture('two.lcd'), example], 'Add pictures');
+      assert.deepEqual(await stripNames(page), ['shaded.png', 'pixfold.bmp', 'two.lcd #0', 'two.lcd #1']);
+      assert.match(await text(page, '#preview-caption'), /^pixfold\.bmp, frame 1 of frames 0–3, exact: /);
+      assert.equal(await (await control(page, 'C name')).evaluate((e) => e.value), 'shaded');
+      assert.deepEqual(await get(page, 'Download .lcd', 'shaded.lcd'),
+        Buffer.concat([nativeFrame(shaded, {}), commandOutput('pixfold', example, 'example.lcd'), ...lcdFrames]));
+
+      await chooseFiles(page, [fixture('shaded.png')], 'Add pictures');
+      assert.equal(await text(page, '#notes'),
+        'shaded.png: a picture of this name is already open; the C header takes them as one picture, with the first one\'s index.');
+      assert.match((await get(page, 'Download C', 'shaded.h')).toString(),
+        /#define SHADED_SHADED 0\n#define SHADED_PIXFOLD 1\n#define SHADED_TWO_0 2\n#define SHADED_TWO_1 3\n#define SHADED_COUNT 5\n/);
+
+      // Open replaces them; Add then fills the page up to its limit and no further.
+      await chooseFiles(page, [fixture('most.lcd')]);
+      assert.equal(await page.$$eval('#strip li', (list) => list.length), 999);
+      await chooseFiles(page, [fixture('two.lcd')], 'Add pictures');
+      assert.equal(await text(page, '#notes'), 'two.lcd: the last 100 bytes are not a whole frame and are left out.' +
+        'two.lcd: only the first 1 of its 2 frames is kept: the page holds at most 1000 frames.');
+      await chooseFiles(page, [fixture('shaded.png')], 'Add pictures');
+      assert.equal(await text(page, '#errors'), 'shaded.png: not opened: the page holds at most 1000 frames.');
+      assert.equal(await page.$$eval('#strip li', (list) => list.length), 1000);
       await closePage(opened);
     });
 

@@ -209,11 +209,11 @@ export async function openPage(browser, downloads, url = PAGE_URL) {
   return { page, seen, context, url };
 }
 
-// Chooses files in the page's file field, as a person does, and waits until
-// the page has read them.
-export async function chooseFiles(page, paths) {
+// Chooses files in the page's file field (Open pictures, or the one the label
+// names), as a person does, and waits until the page has read them.
+export async function chooseFiles(page, paths, label = 'Open pictures') {
   const before = await page.evaluate(() => Number(document.body.dataset.opened || 0));
-  const field = await control(page, 'Open pictures');
+  const field = await control(page, label);
   await field.uploadFile(...paths);
   await page.waitForFunction((n) => Number(document.body.dataset.opened || 0) > n, {}, before);
 }

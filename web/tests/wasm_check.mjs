@@ -62,7 +62,7 @@ test('the module imports nothing and exports its functions and memory', () => {
   assert.deepEqual(WebAssembly.Module.imports(module), []);
   const names = WebAssembly.Module.exports(module).map((e) => e.name).sort();
   assert.deepEqual(names, ['bitmap_buffer', 'bitmap_of_frame', 'c_header', 'c_header_size', 'c_header_text',
-    'c_input_buffer', 'decode_png', 'display_height', 'display_width',
+    'c_input_buffer', 'c_names', 'decode_png', 'display_height', 'display_width',
     'frame_buffer', 'frame_of_bitmap', 'frame_size', 'grey_levels', 'light', 'max_picture_file_size',
     'max_picture_pixels', 'max_picture_side', 'memory', 'orient', 'picture_buffer', 'pixel_data_offset', 'png_animated', 'png_detail',
     'png_file_buffer', 'png_height', 'png_pixels', 'png_status_text', 'png_width', 'resample', 'setting_count',
@@ -214,4 +214,32 @@ test('the module\'s C header is pixprep\'s for the same frame, and a refusal in 
     text: 'rename a picture; two names would be one:\n  logo.png would define S_LOGO, which is already the index of Logo.png' });
   // Parts that are not as many as the frames say are no input.
   assert.equal(wasmHeader('s', [['a.png', 'a']], [frame, frame]).status, 255);
+});
+
+// The module's names alone for parts as wasmHeader passes them, without frames.
+function wasmNames(name, pictures) {
+  const text = Buffer.concat([name, ...pictures.flat()].map((part) => Buffer.from(`${part}\0`)));
+  const at = core.c_input_buffer(text.length);
+  assert.notEqual(at, 0, 'the module found no room for the input');
+  memory().set(text, at);
+  const status = core.c_names(pictures.length, text.length);
+  const start = core.c_header_text();
+  return { status, text: Buffer.from(memory().slice(start, start + core.c_header_size())).toString() };
+}
+
+test('the module\'s names before a header are the ones the header defines, or its refusal', () => {
+  const pictures = [['a.png', 'a'], ['Main Menu.png', 'Main Menu'], ['a.png', 'a']];
+  const frame = new Uint8Array(FRAME_SIZE);
+  const header = wasmHeader('screens', pictures, [frame, frame, frame]);
+  assert.equal(header.status, 0);
+  assert.match(header.text, /#define SCREENS_A 0\n#define SCREENS_MAIN_MENU 1\n#define SCREENS_COUNT 3\n/);
+  assert.deepEqual(wasmNames('screens', pictures), { status: 0, text: 'screens\nSCREENS_COUNT\nSCREENS_A\nSCREENS_MAIN_MENU' });
+  assert.deepEqual(wasmNames('screens', []), { status: 0, text: 'screens\nSCREENS_COUNT' });
+  for (const [name, given] of [['int', [['a.png', 'a']]], ['s', [['Logo.png', 'Logo'], ['logo.png', 'logo']]], ['s', [['日本.png', '日本']]]]) {
+    const refused = wasmHeader(name, given, given.map(() => frame));
+    assert.notEqual(refused.status, 0);
+    assert.deepEqual(wasmNames(name, given), refused);
+  }
+  // Parts that are not as many as the pictures say are no input.
+  assert.equal(wasmNames('s', [['a.png', 'a'], ['b.png']]).status, 255);
 });
