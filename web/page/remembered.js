@@ -29,7 +29,20 @@ function noteRemembered(savedAt) {
   const date = rememberedAt === null ? new Date(NaN) : new Date(rememberedAt);
   const when = Number.isNaN(date.getTime()) ? 'last time'
     : `on ${date.toLocaleString(undefined, { dateStyle: 'long', timeStyle: 'short' })}`;
-  note.textContent = `These are the settings you left here ${when}, not the defaults.`;
+  note.textContent = `These are the settings you left here ${when}, not the defaults: ${changedSettings().join(', ')}.`;
+}
+
+// The settings that are not at their defaults, as their controls name them.
+function changedSettings() {
+  const values = settingValues();
+  const changed = core.settings.flatMap((setting, i) => {
+    if (values[i] === setting.byDefault) return [];
+    if (setting.kind === 'flag') return [setting.label];
+    return [`${setting.label} ${setting.kind === 'choice' ? setting.values[values[i]].label : values[i]}`];
+  });
+  if ($('progmem').checked !== $('progmem').defaultChecked) changed.push($('progmem').checked ? 'PROGMEM' : 'no PROGMEM');
+  if ($('rate').value !== $('rate').defaultValue) changed.push(`${$('rate').value} frames per second`);
+  return changed;
 }
 
 function resetSettings() {

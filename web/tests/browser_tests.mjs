@@ -683,10 +683,10 @@ for (const engine of engines) {
           return e.labels?.[0]?.textContent.trim() || e.textContent.trim() || e.id;
         }));
       }
-      // The downloads come right after the preview, before the name and the settings.
+      // The downloads come right after the preview, before the settings.
       assert.deepEqual(reached, ['Open pictures', 'Add pictures', 'Download .lcd', 'Download .bmp', 'Download C',
-        'Copy C', '0. pixfold.bmp', 'C name', 'PROGMEM (AVR: keep the frames in flash)', 'Reset settings', 'Threshold',
-        'Dithering', 'Fit', 'Background', 'Invert', 'Rotate 180°', 'Mirror', 'Flip']);
+        'Copy C', '0. pixfold.bmp', 'Reset settings', 'Threshold', 'Dithering', 'Fit', 'Background', 'Invert',
+        'Rotate 180°', 'Mirror', 'Flip', 'C name', 'PROGMEM (AVR: keep the frames in flash)']);
       await (await button(page, 'Download .lcd')).focus();
       await page.keyboard.press('Tab');
       const frame = await download(page, downloads, null, 'pixfold.bmp', () => page.keyboard.press('Enter'));
@@ -738,7 +738,8 @@ for (const engine of engines) {
       await reload();
       assert.deepEqual(await states(), ['77', 'Atkinson', 'Fill', 'Black', false, true, false, true, true]);
       assert.equal(await page.$eval('#threshold-value', (o) => o.value), '77');
-      assert.match(await text(page, '#remembered-note'), /^These are the settings you left here on .*\d.*, not the defaults\.$/);
+      assert.match(await text(page, '#remembered-note'), new RegExp('^These are the settings you left here on .*\\d.*, not the defaults: ' +
+        'Threshold 77, Dithering Atkinson, Fit Fill, Background Black, Rotate 180°, Flip, PROGMEM\\.$'));
       await chooseFiles(page, [fixture('shaded.png')]);
       const remembered = { threshold: 77, dithering: 'Atkinson', fit: 'Fill', rotate: true, background: 'Black', flip: true };
       assert.deepEqual(await get(page, 'Download .lcd', 'shaded.lcd'), nativeFrame(shaded, remembered));
@@ -755,7 +756,7 @@ for (const engine of engines) {
       // Settings changed back to the defaults by hand are not said to be remembered either.
       await (await control(page, 'Invert')).click();
       await reload();
-      assert.match(await text(page, '#remembered-note'), /^These are the settings you left here on /);
+      assert.match(await text(page, '#remembered-note'), /^These are the settings you left here on .*, not the defaults: Invert\.$/);
       await (await control(page, 'Invert')).click();
       assert.equal(await text(page, '#remembered-note'), '');
       await closePage(opened);
