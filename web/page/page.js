@@ -391,7 +391,8 @@ async function decodePictures(file, bytes, take) {
 // One entry per frame: a picture prepared by the module (with its grey
 // picture for each fit and paper, and the one chosen), or an exact frame from
 // a BMP of pixfold's shape or a .lcd file, which the settings only turn,
-// mirror, flip and invert.
+// mirror, flip and invert; a frame of an animation whose file gives its
+// delay keeps it (milliseconds), for Play.
 let core = null;
 let entries = [];
 let current = 0;
