@@ -32,6 +32,11 @@ TEST(Install, PutsCommandsAndManualPagesInPlace)
                              "share/doc/pixfold/README.md", "share/doc/pixfold/CHANGELOG.md"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
     }
+    if (HAS_PAGE) {
+        const std::string installed_page = prefix + "/share/pixfold/pixfold.html";
+        ASSERT_TRUE(std::filesystem::is_regular_file(installed_page));
+        EXPECT_EQ(read_whole_file(installed_page), read_whole_file(PROJECT_BUILD_DIR "/pixfold.html"));
+    }
     for (const char* page : {"pixfold.1", "pixunfold.1", "pixpack.1"}) {
         EXPECT_NE(read_whole_file(prefix + "/share/man/man1/" + page).find("\n.Os pixfold " PIXFOLD_VERSION "\n"),
                   std::string::npos)
