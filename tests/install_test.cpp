@@ -29,7 +29,8 @@ TEST(Install, PutsCommandsAndManualPagesInPlace)
                              "share/cmake/pixfold/pixfold_player.cmake",
                              "share/pixfold/player/pixfold_player.h", "share/pixfold/player/pixfold_player.c",
                              "libexec/pixfold/pixfold-frames", "share/doc/pixfold/LICENSE",
-                             "share/doc/pixfold/README.md", "share/doc/pixfold/CHANGELOG.md"}) {
+                             "share/doc/pixfold/README.md", "share/doc/pixfold/CHANGELOG.md",
+                             "share/doc/pixfold/docs/firmware.md"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
     }
     if (HAS_PAGE) {
