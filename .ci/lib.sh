@@ -34,45 +34,99 @@ lane() { printf '\n=== %s\n' "$1"; }
 # writing outputs hold the commands to them where they are on.
 sysctl -q -w fs.protected_symlinks=1 fs.protected_regular=1 2>/dev/null || true
 
-# Writes each code block of one README section (a "## " heading, or a "### "
-# one for a part of a section) to <folder>/NN.<language> (sh when it names
-# none), and to <folder>/NN.name the "### " heading it stands under and the
-# line of text just before it, without its colon.
-readme_blocks() {  # section heading, folder
-    mkdir -p "$2"
-    awk -v heading="$1" -v out="$2" '
-        BEGIN { level = index(heading, " ") - 1 }
-        /^#+ / {
-            this_level = index($0, " ") - 1
-            if ($0 == heading) { in_section = 1; next }
-            if (this_level <= level) { in_section = 0 }
-        }
-        !in_section { next }
+# The code blocks CI runs are marked in the Markdown pages: the line right
+# before a block's opening fence is the comment "<!-- ci: <tag> [<word>...] -->",
+# which GitHub does not show. Each tag, with the page that holds its blocks,
+# and the lane that runs them:
+CI_BLOCKS=(
+    "README.md setup"                # .ci/readme: Setting up, run as written
+    "README.md quick-start"          # .ci/readme: exactly two commands
+    "README.md round-trip"           # .ci/readme: the round trip and install
+    "README.md page"                 # .ci/web: building the page
+    "docs/building.md cross-build"   # .ci/other-systems: the arm64 and Windows builds
+    "docs/recipes.md recipe"         # .ci/recipes: a recipe; "two-tone" runs it only on pictures
+                                     # of two tones, where dithering has nothing to do
+    "docs/firmware.md file"          # .ci/firmware: the file named, shown whole
+    "docs/firmware.md firmware"      # .ci/firmware: the example's commands
+)
+
+# Writes each code block of a page marked with the tag, in the page's order,
+# to <folder>/NN.<language> (sh when the fence names none); the words after
+# the tag to <folder>/NN.words, and the heading the block stands under and
+# the line of text just before it to <folder>/NN.name.
+marked_blocks() {  # page, tag, folder
+    mkdir -p "$3"
+    awk -v tag="$2" -v out="$3" '
         /^```/ && !in_block {
-            in_block = 1; count++
-            language = substr($0, 4)
-            file = sprintf("%s/%02d.%s", out, count, language == "" ? "sh" : language)
-            printf "%s: %s\n", subheading, label > sprintf("%s/%02d.name", out, count)
-            printf "" > file
+            in_block = 1
+            if (marked) {
+                marked = 0; count++; keep = 1
+                language = substr($0, 4); sub(/ .*/, "", language)
+                file = sprintf("%s/%02d.%s", out, count, language == "" ? "sh" : language)
+                printf "%s: %s\n", heading, label > sprintf("%s/%02d.name", out, count)
+                printf "%s\n", words > sprintf("%s/%02d.words", out, count)
+                printf "" > file
+            }
             next
         }
-        /^```/ { in_block = 0; close(file); next }
-        in_block { print > file; next }
-        /^### / { subheading = substr($0, 5) }
+        /^```/ { in_block = 0; if (keep) { close(file) } keep = 0; next }
+        in_block { if (keep) { print > file } next }
+        marked = 0
+        /^<!-- ci: .* -->$/ {
+            split(substr($0, 10, length($0) - 13), found, " ")
+            if (found[1] == tag) {
+                marked = 1
+                words = substr($0, 10 + length(tag), length($0) - 13 - length(tag))
+                sub(/^ /, "", words); sub(/ $/, "", words)
+            }
+            next
+        }
+        /^#+ / { heading = $0; sub(/^#+ /, "", heading) }
         NF { label = $0; sub(/:$/, "", label) }
-    ' README.md
+    ' "$1"
 }
 
-# The shell lines of one README section's code blocks, exactly as a reader
-# copies them, one a line.
-readme_commands() {  # section heading
+# The shell lines of a page's code blocks marked with the tag, exactly as a
+# reader copies them, one a line.
+marked_commands() {  # page, tag
     local folder file
     folder=$(mktemp -d)
-    readme_blocks "$1" "$folder"
+    marked_blocks "$1" "$2" "$folder"
     for file in "$folder"/*; do
         case $file in *.sh) cat "$file" ;; esac
     done
     rm -rf "$folder"
+}
+
+# Fails, naming each, on a marker in a page of the repository that no lane
+# runs (its page and tag are not in CI_BLOCKS), on a marker that no code
+# block follows, and on an entry of CI_BLOCKS that marks no block.
+check_markers() {
+    local entry page tag failed=0
+    declare -A known=() used=()
+    for entry in "${CI_BLOCKS[@]}"; do
+        known[$entry]=1
+    done
+    while IFS=: read -r page line tag; do
+        if [[ -z ${known["$page $tag"]:-} ]]; then
+            echo "$page:$line: no CI lane runs the blocks marked \"$tag\"" >&2
+            failed=1
+        fi
+        used["$page $tag"]=1
+        if [[ $(sed -n "$((line + 1))p" "$page") != '```'* ]]; then
+            echo "$page:$line: no code block right after the marker" >&2
+            failed=1
+        fi
+    done < <(git ls-files '*.md' | xargs awk '/^<!-- ci: .* -->$/ {
+                 split(substr($0, 10, length($0) - 13), found, " ")
+                 print FILENAME ":" FNR ":" found[1] }')
+    for entry in "${CI_BLOCKS[@]}"; do
+        if [[ -z ${used[$entry]:-} ]]; then
+            echo "${entry%% *}: no block is marked \"${entry#* }\"" >&2
+            failed=1
+        fi
+    done
+    return "$failed"
 }
 
 # Runs each command line in its own shell, showing it first; the first that

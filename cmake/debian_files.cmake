@@ -10,15 +10,6 @@ if(NOT CPACK_GENERATOR STREQUAL "DEB")
     return()
 endif()
 
-# CPack lists the shared libraries the commands link in Depends with these
-# two; without them it would make the package with no Depends at all.
-find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
-find_program(FILE_COMMAND file)
-if(NOT DPKG_SHLIBDEPS OR NOT FILE_COMMAND)
-    message(FATAL_ERROR "The .deb needs dpkg-shlibdeps and file to list its Depends; "
-                        "on Debian and Ubuntu: sudo apt-get install dpkg-dev file")
-endif()
-
 set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 set(doc "${root}/${CPACK_PIXFOLD_DOCDIR}")
 set(source "${CPACK_PIXFOLD_SOURCE_DIR}")

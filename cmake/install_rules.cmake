@@ -28,5 +28,14 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/src/core/pixfold/settings.def
     DESTINATION ${PIXFOLD_PACKAGE_DIR})
 
+# The page, where it is built: one file that opens from disk, so the
+# package's copy works as it is, with nothing else installed.
+if(TARGET page)
+    install(FILES ${PROJECT_BINARY_DIR}/pixfold.html DESTINATION ${CMAKE_INSTALL_DATADIR}/pixfold)
+endif()
+
 # MIT asks for the notice to travel with every copy.
 install(FILES LICENSE README.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The guides the README and the manual pages point to, where the README's
+# links find them.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.md")

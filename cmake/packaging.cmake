@@ -1,8 +1,9 @@
 # Packages: `cpack` in the build folder makes a .deb and a .tar.gz of what
 # `cmake --install` lays down. The .deb gets the files Debian puts beside
-# every package from cmake/debian_files.cmake, run on the staged tree, which
-# first makes sure the .deb can get its Depends: dpkg-shlibdeps (Debian's
-# dpkg-dev) and file, without which CPack would leave them out.
+# every package from cmake/debian_files.cmake, run on the staged tree; before
+# that, cmake/deb_tools.cmake makes sure the .deb can get its Depends:
+# dpkg-shlibdeps (Debian's dpkg-dev) and file, without which CPack would
+# leave them out.
 set(PIXFOLD_PACKAGE_MAINTAINER "the pixfold developers <pixfold@example.org>"
     CACHE STRING "Maintainer named in the .deb and its changelog: name <address>")
 
@@ -28,6 +29,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION embedded)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/deb_tools.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_files.cmake)
 # Read by debian_files.cmake, which CPack runs without this project's variables.
 set(CPACK_PIXFOLD_SOURCE_DIR ${PROJECT_SOURCE_DIR})

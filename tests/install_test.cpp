@@ -29,8 +29,14 @@ TEST(Install, PutsCommandsAndManualPagesInPlace)
                              "share/cmake/pixfold/pixfold_player.cmake",
                              "share/pixfold/player/pixfold_player.h", "share/pixfold/player/pixfold_player.c",
                              "libexec/pixfold/pixfold-frames", "share/doc/pixfold/LICENSE",
-                             "share/doc/pixfold/README.md", "share/doc/pixfold/CHANGELOG.md"}) {
+                             "share/doc/pixfold/README.md", "share/doc/pixfold/CHANGELOG.md",
+                             "share/doc/pixfold/docs/firmware.md"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/" + file)) << file;
+    }
+    if (HAS_PAGE) {
+        const std::string installed_page = prefix + "/share/pixfold/pixfold.html";
+        ASSERT_TRUE(std::filesystem::is_regular_file(installed_page));
+        EXPECT_EQ(read_whole_file(installed_page), read_whole_file(PROJECT_BUILD_DIR "/pixfold.html"));
     }
     for (const char* page : {"pixfold.1", "pixunfold.1", "pixpack.1"}) {
         EXPECT_NE(read_whole_file(prefix + "/share/man/man1/" + page).find("\n.Os pixfold " PIXFOLD_VERSION "\n"),

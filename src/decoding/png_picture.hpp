@@ -3,7 +3,7 @@
 // stores, whatever its colour type and bit depth (palette, grey, 16-bit,
 // transparency chunk, interlaced): 16-bit samples give their high byte, as
 // browsers show them, and no gamma or colour profile is applied, so the grey
-// is the luma of the stored values, as the README's recipes take it.
+// is the luma of the stored values, as the recipes of docs/recipes.md take it.
 //
 // Only IHDR, PLTE, tRNS and IDAT are read; every other chunk, text and
 // colour profiles included, is passed over without being inflated. The size

@@ -462,7 +462,7 @@ TEST_P(PixprepOption, GivesTheFrameOfItsSettings)
 INSTANTIATE_TEST_SUITE_P(Options, PixprepOption, testing::ValuesIn(OPTION_CASES),
                          [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
 
-// With the default settings, the pictures the README's recipes are checked on
+// With the default settings, the pictures the recipes of docs/recipes.md are checked on
 // give the frames they must, as a frame and as a BMP.
 TEST(Pixprep, GivesTheRecipePicturesTheirFrames)
 {

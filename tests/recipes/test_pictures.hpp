@@ -1,4 +1,4 @@
-// The pictures the README's recipes are checked on, and the frame each must
+// The pictures the recipes of docs/recipes.md are checked on, and the frame each must
 // give. A picture is drawn in frame coordinates (x from 0 to 256 left to right,
 // y from 0 to 64 top to bottom, continuous), whatever its size in pixels, so
 // the frame it must become follows from the same shapes.
