@@ -62,6 +62,22 @@ enum class Fit : std::uint8_t {
     fill,     // scaled to cover the frame, centred; what stands out is cut off
 };
 
+// How far the picture is turned clockwise before it is placed. A quarter
+// turn places it on a portrait canvas, 64 pixels wide and 256 high, which is
+// then turned onto the frame pixel for pixel, so a portrait picture fills a
+// display mounted on its side.
+enum class Rotation : std::uint8_t {
+    degrees_0,
+    degrees_90,
+    degrees_180,
+    degrees_270,
+};
+
+constexpr bool quarter_turn(Rotation rotation)
+{
+    return rotation == Rotation::degrees_90 || rotation == Rotation::degrees_270;
+}
+
 // The paper the picture is laid on: what shows through its transparent
 // parts, and around it where Fit leaves room.
 enum class Paper : std::uint8_t {
@@ -96,15 +112,21 @@ struct ToneOptions {
     std::uint8_t threshold = 128;  // 0..255: without dithering, lit where grey < threshold
     Dithering dithering = Dithering::none;
     bool invert = false;      // every pixel the opposite of what it would be
-    bool rotate_180 = false;  // for a display mounted upside down
+    bool rotate_180 = false;  // for a display mounted upside down: half a turn more
     bool mirror = false;      // after the rotation, left and right swapped (a display seen in a mirror)
     bool flip = false;        // after the rotation, top and bottom swapped
+    Rotation rotation = Rotation::degrees_0;  // before the rotation by rotate_180; a quarter turn is of the first stage
 };
 
 struct PrepareOptions {
     Fit fit = Fit::stretch;
     ToneOptions tone;
     Paper paper = Paper::white;  // of the first stage, with fit
+    // Where Fit and Fill set the picture, as CSS's object-position does: in
+    // percent of the room left or cut along each side, 0 at the left or top,
+    // 50 centred, 100 at the right or bottom. Of the first stage, with fit.
+    std::uint8_t anchor_x = 50;
+    std::uint8_t anchor_y = 50;
 };
 
 // The picture on its paper, grey, scaled to 256 x 64: level (x, y) is the
