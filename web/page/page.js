@@ -57,9 +57,11 @@ class Core {
         name: this.text(exports.setting_value_name(i, v)), label: this.text(exports.setting_value_label(i, v)),
       })) : [],
     }));
-    // The settings whose change needs the first stage again (the fit and the
-    // paper), in the table's order.
-    this.firstStages = this.settings.flatMap((setting, i) => (setting.resamples ? [i] : []));
+    // The settings whose change needs the first stage again (the fit, the
+    // paper and the rotation), in the table's order. The anchor's numbers
+    // take too many values to make every grey picture ahead: a picture's
+    // greys are made at the anchor set when it is opened.
+    this.firstStages = this.settings.flatMap((setting, i) => (setting.resamples && setting.kind !== 'number' ? [i] : []));
   }
 
   // Which of a picture's grey pictures the first stage's settings among
