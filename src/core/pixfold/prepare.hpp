@@ -122,6 +122,15 @@ struct ToneOptions {
     Rotation rotation = Rotation::degrees_0;  // before the rotation by rotate_180; a quarter turn is of the first stage
 };
 
+// Whether the second stage turns the picture by half a turn: rotate_180
+// adds half a turn to the rotation, whose quarter turn, if any, the first
+// stage has made.
+constexpr bool half_turn(const ToneOptions& tone)
+{
+    const bool rotation_half = tone.rotation == Rotation::degrees_180 || tone.rotation == Rotation::degrees_270;
+    return rotation_half != tone.rotate_180;
+}
+
 struct PrepareOptions {
     Fit fit = Fit::stretch;
     ToneOptions tone;
