@@ -178,6 +178,9 @@ const RunCase RUN_CASES[] = {
      "pixprep: invalid horizontal position '101': give a whole number from 0 to 100\n" + TRY, 2},
     {"AnchorInPercent", {"--anchor-y", "50%", "$/picture.png", "$/new.lcd"}, "",
      "pixprep: invalid vertical position '50%': give a whole number from 0 to 100\n" + TRY, 2},
+    {"UnknownAnchor", {"--anchor", "middle", "$/picture.png", "$/new.lcd"}, "",
+     "pixprep: invalid anchor 'middle': give center, top, bottom, left, right, top-left, top-right, bottom-left or "
+     "bottom-right\n" + TRY, 2},
     {"UnknownFormat", {"--format", "png", "$/picture.png", "$/new.lcd"}, "",
      "pixprep: invalid format 'png': give bmp, lcd or c\n" + TRY, 2},
     {"FlagWithAValue", {"--invert=yes", "$/picture.png", "$/new.lcd"}, "",
@@ -253,6 +256,9 @@ OUTPUT of - is standard input or output.\n\
       --rotate-180      turn the picture upside down\n\
       --mirror          then swap left and right\n\
       --flip            then swap top and bottom\n\
+      --anchor=PLACE    both positions by name: center, top, bottom, left,\n\
+                        right, top-left, top-right, bottom-left or\n\
+                        bottom-right\n\
       --format=KIND     write bmp, lcd or c, whatever OUTPUT's name says\n\
   -h, --help            show this help and exit\n\
       --version         show the version and exit\n\
@@ -449,6 +455,10 @@ const OptionCase OPTION_CASES[] = {
          o.anchor_x = 100;
      })},
     {"FillFromTheTop", {"--fit", "fill", "--anchor-y", "0"}, with([](PrepareOptions& o) {
+         o.fit = Fit::fill;
+         o.anchor_y = 0;
+     })},
+    {"FillFromTheTopByName", {"--fit=fill", "--anchor=top"}, with([](PrepareOptions& o) {
          o.fit = Fit::fill;
          o.anchor_y = 0;
      })},
