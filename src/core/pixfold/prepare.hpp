@@ -137,7 +137,8 @@ struct PrepareOptions {
     Paper paper = Paper::white;  // of the first stage, with fit
     // Where Fit and Fill set the picture, as CSS's object-position does: in
     // percent of the room left or cut along each side, 0 at the left or top,
-    // 50 centred, 100 at the right or bottom. Of the first stage, with fit.
+    // 50 centred, 100 at the right or bottom (above 100, as 100). Of the
+    // first stage, with fit.
     std::uint8_t anchor_x = 50;
     std::uint8_t anchor_y = 50;
 };
