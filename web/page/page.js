@@ -874,7 +874,15 @@ function wire() {
     if (setting.kind === 'number') {
       control.addEventListener('input', () => { $(`${setting.name}-value`).value = control.value; relight(); });
     }
-    control.addEventListener('change', () => { (setting.resamples ? resampleAll : relight)(); saveSettings(); });
+    control.addEventListener('change', () => {
+      (setting.resamples ? resampleAll : relight)();
+      saveSettings();
+      // The grey pictures are made ahead for the choices only (Core's firstStages).
+      if (setting.resamples && setting.kind === 'number' && entries.some((entry) => entry.greys)) {
+        showMessages([`${setting.label} applies to pictures as they are opened: open these again to place them there.`],
+          $('notes'));
+      }
+    });
   }
   $('progmem').addEventListener('change', saveSettings);
   $('rate').addEventListener('change', () => { saveSettings(); if (playTimer !== null) { stopPlaying(); startPlaying(); } });

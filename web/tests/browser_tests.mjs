@@ -394,6 +394,13 @@ for (const engine of engines) {
         // Fit leaves room beside the picture, which is paper.
         ['Black background', async () => { await chooseOption(page, 'Background', 'Black'); settings.background = 'Black'; }],
         ['Fill', async () => { await chooseOption(page, 'Fit', 'Fill'); settings.fit = 'Fill'; }],
+        // The position takes effect as the picture is opened.
+        ['Vertical position 0, the picture opened again', async () => {
+          await slideTo(page, 'Vertical position', 0); settings.anchorY = 0;
+          assert.equal(await text(page, '#notes'),
+            'Vertical position applies to pictures as they are opened: open these again to place them there.');
+          await chooseFiles(page, [fixture('shaded.png')]);
+        }],
         ['Invert', async () => { await (await control(page, 'Invert')).click(); settings.invert = true; }],
         ['Rotate 180°', async () => { await (await control(page, 'Rotate 180°')).click(); settings.rotate = true; }],
         // A quarter turn places the picture on the portrait canvas; Rotate 180° adds half a turn.
