@@ -148,7 +148,9 @@ constexpr std::array<bool, SETTING_COUNT> first_stage()
         PrepareOptions changed;
         const unsigned default_value = SETTINGS.at(index).default_value;
         set_setting(changed, static_cast<SettingId>(index), default_value == 0 ? 1 : default_value - 1);
-        resamples.at(index) = changed.fit != original.fit || changed.paper != original.paper;
+        resamples.at(index) = changed.fit != original.fit || changed.paper != original.paper ||
+                              changed.anchor_x != original.anchor_x || changed.anchor_y != original.anchor_y ||
+                              quarter_turn(changed.tone.rotation) != quarter_turn(original.tone.rotation);
     }
     return resamples;
 }
@@ -269,7 +271,7 @@ PIXFOLD_EXPORT(resample) std::uint32_t resample(std::uint32_t width, std::uint32
     }
     const RgbaPicture picture{picture_start(), width, height};
     const PrepareOptions options = options_of_values();
-    return static_cast<std::uint32_t>(resample_picture(picture, options.fit, grey, options.paper));
+    return static_cast<std::uint32_t>(resample_picture(picture, options, grey));
 }
 
 // The kept grey picture, 256 x 64 levels of 16 bits, row by row: the page
@@ -289,11 +291,11 @@ PIXFOLD_EXPORT(light) unsigned char* light()
 
 // The frame in the frame buffer (one the page did not prepare: a BMP's or a
 // .lcd file's) turned, mirrored, flipped and inverted as setting_values()
-// say, exactly; returns the frame buffer.
+// say, exactly; returns the frame buffer, or 0, the frame left as it was,
+// where the rotation is a quarter turn, which no frame takes exactly.
 PIXFOLD_EXPORT(orient) unsigned char* orient()
 {
-    orient_frame(frame, options_of_values().tone);
-    return frame.data();
+    return orient_frame(frame, options_of_values().tone) ? frame.data() : nullptr;
 }
 
 PIXFOLD_EXPORT(frame_buffer) unsigned char* frame_buffer()

@@ -53,7 +53,7 @@ constexpr std::array<std::array<std::int32_t, 8>, 8> BAYER{{
 class ToneSource {
 public:
     ToneSource(const GreyPicture& grey, const ToneOptions& tone)
-        : grey_(grey), tone_(tone), across_(tone.rotate_180 != tone.mirror), down_(tone.rotate_180 != tone.flip)
+        : grey_(grey), tone_(tone), across_(half_turn(tone) != tone.mirror), down_(half_turn(tone) != tone.flip)
     {
     }
 

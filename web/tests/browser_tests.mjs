@@ -14,7 +14,7 @@ import { createServer } from 'node:http';
 import { basename, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  BUILD, DITHERING, ENGINES, FIT, FRAME_SIZE, PAPER, REPOSITORY, button, chooseFiles, control, crc32, download, frames, launch,
+  BUILD, DITHERING, ENGINES, FIT, FRAME_SIZE, PAPER, REPOSITORY, ROTATION, button, chooseFiles, control, crc32, download, frames, launch,
   nativeFrame, orientedFrame,
   openPage, PNG_SIGNATURE, pngChunk, pngFile, pngHeader, pngImageData, run, scratchFolder, seeded, testPicture,
 } from './lib.mjs';
@@ -376,6 +376,10 @@ for (const engine of engines) {
       assert.deepEqual(await shown('Dithering'), { options: Object.keys(DITHERING), chosen: 'None' });
       assert.deepEqual(await shown('Fit'), { options: Object.keys(FIT), chosen: 'Stretch' });
       assert.deepEqual(await shown('Background'), { options: Object.keys(PAPER), chosen: 'White' });
+      assert.deepEqual(await shown('Rotate'), { options: Object.keys(ROTATION), chosen: '0°' });
+      for (const position of ['Horizontal position', 'Vertical position']) {
+        assert.deepEqual(await shown(position), { type: 'range', value: '50', min: '0', max: '100' });
+      }
       for (const flag of ['Invert', 'Rotate 180°', 'Mirror', 'Flip']) {
         assert.deepEqual(await shown(flag), { type: 'checkbox', value: false, min: '', max: '' });
       }
@@ -397,8 +401,18 @@ for (const engine of engines) {
         // Fit leaves room beside the picture, which is paper.
         ['Black background', async () => { await chooseOption(page, 'Background', 'Black'); settings.background = 'Black'; }],
         ['Fill', async () => { await chooseOption(page, 'Fit', 'Fill'); settings.fit = 'Fill'; }],
+        // The position takes effect as the picture is opened.
+        ['Vertical position 0, the picture opened again', async () => {
+          await slideTo(page, 'Vertical position', 0); settings.anchorY = 0;
+          assert.equal(await text(page, '#notes'),
+            'Vertical position applies to pictures as they are opened: open these again to place them there.');
+          await chooseFiles(page, [fixture('shaded.png')]);
+        }],
         ['Invert', async () => { await (await control(page, 'Invert')).click(); settings.invert = true; }],
         ['Rotate 180°', async () => { await (await control(page, 'Rotate 180°')).click(); settings.rotate = true; }],
+        // A quarter turn places the picture on the portrait canvas; Rotate 180° adds half a turn.
+        ['Rotate at 90°', async () => { await chooseOption(page, 'Rotate', '90°'); settings.rotation = '90°'; }],
+        ['Rotate at 270°', async () => { await chooseOption(page, 'Rotate', '270°'); settings.rotation = '270°'; }],
         ['Mirror', async () => { await (await control(page, 'Mirror')).click(); settings.mirror = true; }],
         ['Flip instead of Mirror', async () => {
           await (await control(page, 'Mirror')).click(); settings.mirror = false;
@@ -421,7 +435,7 @@ for (const engine of engines) {
       await closePage(opened);
     });
 
-    test('Invert, Rotate 180°, Mirror and Flip change BMP and .lcd frames exactly; the other settings do not', async () => {
+    test('Invert, Rotate 180°, Rotate at 180°, Mirror and Flip change BMP and .lcd frames exactly; a quarter turn is refused; the other settings do not', async () => {
       const opened = await openPage(browser, downloads);
       const { page } = opened;
       await chooseFiles(page, [example, fixture('two.lcd')]);
@@ -432,10 +446,12 @@ for (const engine of engines) {
         ['Rotate 180°', async () => { await (await control(page, 'Rotate 180°')).click(); settings.rotate = true; }],
         ['Mirror', async () => { await (await control(page, 'Mirror')).click(); settings.mirror = true; }],
         ['Flip', async () => { await (await control(page, 'Flip')).click(); settings.flip = true; }],
-        ['Threshold, Dithering, Fit and Background', async () => {
+        ['Rotate at 180°', async () => { await chooseOption(page, 'Rotate', '180°'); settings.rotation = '180°'; }],
+        ['Threshold, Dithering, Fit, the position and Background', async () => {
           await slideTo(page, 'Threshold', 40);
           await chooseOption(page, 'Dithering', 'Bayer');
           await chooseOption(page, 'Fit', 'Fill');
+          await slideTo(page, 'Horizontal position', 10);
           await chooseOption(page, 'Background', 'Black');
         }],
       ];
@@ -444,6 +460,22 @@ for (const engine of engines) {
         assert.deepEqual(await get(page, 'Download .lcd', 'pixfold.lcd'),
           Buffer.concat(exact.map((frame) => orientedFrame(frame, settings))), `after ${name}`);
       }
+      // A quarter turn cannot be exact: the downloads refuse, naming the frames.
+      const refusal = 'pixfold.bmp, two.lcd #1, two.lcd #2: exact frames cannot be turned by 90° or 270°; ' +
+        'choose Rotate 0° or 180°, or open the pictures they were made from.';
+      for (const rotation of ['90°', '270°']) {
+        await chooseOption(page, 'Rotate', rotation);
+        for (const name of ['Download .lcd', 'Download C']) {
+          await page.$eval('#errors', (e) => { e.textContent = ''; });
+          await (await button(page, name)).click();
+          await page.waitForFunction(() => document.getElementById('errors').textContent !== '');
+          assert.equal(await page.$eval('#errors', (e) => e.innerText.trim()), refusal, `${rotation}, ${name}`);
+        }
+      }
+      await chooseOption(page, 'Rotate', '0°');
+      delete settings.rotation;
+      assert.deepEqual(await get(page, 'Download .lcd', 'pixfold.lcd'),
+        Buffer.concat(exact.map((frame) => orientedFrame(frame, settings))), 'back at 0°');
       await closePage(opened);
     });
 
@@ -685,8 +717,9 @@ for (const engine of engines) {
       }
       // The downloads come right after the preview, before the settings.
       assert.deepEqual(reached, ['Open pictures', 'Add pictures', 'Download .lcd', 'Download .bmp', 'Download C',
-        'Copy C', '0. pixfold.bmp', 'Reset settings', 'Threshold', 'Dithering', 'Fit', 'Background', 'Invert',
-        'Rotate 180°', 'Mirror', 'Flip', 'C name', 'PROGMEM (AVR: keep the frames in flash)']);
+        'Copy C', '0. pixfold.bmp', 'Reset settings', 'Threshold', 'Dithering', 'Fit', 'Horizontal position',
+        'Vertical position', 'Background', 'Invert', 'Rotate', 'Rotate 180°', 'Mirror', 'Flip', 'C name',
+        'PROGMEM (AVR: keep the frames in flash)']);
       await (await button(page, 'Download .lcd')).focus();
       await page.keyboard.press('Tab');
       const frame = await download(page, downloads, null, 'pixfold.bmp', () => page.keyboard.press('Enter'));
