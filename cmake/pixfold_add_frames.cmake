@@ -1,6 +1,8 @@
 # pixfold_add_frames(<name> [ALIGN <bytes>] [SECTION <section>] [PROGMEM]
-#                    [THRESHOLD <0-255>] [DITHER <method>] [FIT <mode>]
-#                    [BACKGROUND <paper>] [INVERT] [ROTATE_180] [MIRROR] [FLIP]
+#                    [THRESHOLD <0-255>] [DITHER <method>] [AUTO_LEVELS]
+#                    [BRIGHTNESS <0-400>] [CONTRAST <0-400>] [GAMMA <10-500>]
+#                    [FIT <mode>] [BACKGROUND <paper>] [INVERT] [ROTATE_180]
+#                    [MIRROR] [FLIP]
 #                    PICTURES <picture.bmp|picture.png|.jpg|.gif|.webp>...)
 # pixfold_add_frames(<name> <picture>...)   the same, with no options
 #
@@ -33,10 +35,14 @@
 # done):
 #   THRESHOLD <number> PIXFOLD_THRESHOLD    each takes the values pixprep's
 #   DITHER <method>    PIXFOLD_DITHER       option of that name takes
-#   FIT <mode>         PIXFOLD_FIT          (pixprep --help lists them, with
-#   BACKGROUND <paper> PIXFOLD_BACKGROUND   their defaults); a flag is ON or
-#   INVERT             PIXFOLD_INVERT       OFF (or CMake's other words for
-#   ROTATE_180         PIXFOLD_ROTATE_180   true and false: YES, 1, ...)
+#   AUTO_LEVELS        PIXFOLD_AUTO_LEVELS  (pixprep --help lists them, with
+#   BRIGHTNESS <number> PIXFOLD_BRIGHTNESS  their defaults); a flag is ON or
+#   CONTRAST <number>  PIXFOLD_CONTRAST     OFF (or CMake's other words for
+#   GAMMA <number>     PIXFOLD_GAMMA        true and false: YES, 1, ...)
+#   FIT <mode>         PIXFOLD_FIT
+#   BACKGROUND <paper> PIXFOLD_BACKGROUND
+#   INVERT             PIXFOLD_INVERT
+#   ROTATE_180         PIXFOLD_ROTATE_180
 #   MIRROR             PIXFOLD_MIRROR
 #   FLIP               PIXFOLD_FLIP
 # For example
