@@ -38,7 +38,7 @@ export const DITHERING = { None: 'none', 'Floyd–Steinberg': 'floyd-steinberg',
 export const PAPER = { White: 'white', Black: 'black' };
 export const DEFAULTS = {
   threshold: 128, dithering: 'None', fit: 'Stretch', background: 'White', invert: false, rotate: false, mirror: false,
-  flip: false,
+  flip: false, autoLevels: false, brightness: 100, contrast: 100, gamma: 100,
 };
 
 // A test's settings, given by the page's labels, as the commands name them.
@@ -47,6 +47,7 @@ export function commandSettings(settings) {
   return {
     threshold: s.threshold, dither: DITHERING[s.dithering], fit: FIT[s.fit], background: PAPER[s.background],
     invert: +s.invert, 'rotate-180': +s.rotate, mirror: +s.mirror, flip: +s.flip,
+    'auto-levels': +s.autoLevels, brightness: s.brightness, contrast: s.contrast, gamma: s.gamma,
   };
 }
 

@@ -140,6 +140,8 @@ test('preparation gives the native frames on seeded random pictures with every s
         const settings = {
           fit, dithering, threshold: random() & 255, invert: random() % 2 === 1, rotate: random() % 2 === 1,
           mirror: random() % 2 === 1, flip: random() % 2 === 1, background: random() % 2 === 1 ? 'Black' : 'White',
+          autoLevels: random() % 2 === 1, brightness: [100, random() % 401][random() % 2],
+          contrast: [100, random() % 401][random() % 2], gamma: [100, 10 + (random() % 491)][random() % 2],
         };
         const native = nativeFrame(picture, settings);
         assert.deepEqual(Buffer.from(wasmFrame(picture, settings)), native,
@@ -149,6 +151,14 @@ test('preparation gives the native frames on seeded random pictures with every s
     }
   }
   assert.equal(cases, shapes.length * 12);
+});
+
+test('a change of the tone settings needs only the second stage', () => {
+  const names = Array.from({ length: core.setting_count() }, (_, i) => text(core.setting_name(i)));
+  for (const name of ['auto-levels', 'brightness', 'contrast', 'gamma', 'threshold', 'dither']) {
+    assert.ok(names.includes(name), name);
+    assert.equal(core.setting_resamples(names.indexOf(name)), 0, name);
+  }
 });
 
 test('pictures preparation refuses are refused alike', () => {
