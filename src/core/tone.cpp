@@ -33,7 +33,7 @@ constexpr std::uint64_t fixed_log2(std::uint32_t value)
 {
     const int whole = static_cast<int>(std::bit_width(value)) - 1;
     std::uint64_t mantissa = std::uint64_t{value} << (POINT - whole);
-    std::uint64_t log = static_cast<std::uint64_t>(whole);
+    auto log = static_cast<std::uint64_t>(whole);
     for (int bit = 0; bit < LOG_BITS; ++bit) {
         mantissa = mantissa * mantissa >> POINT;
         log <<= 1;
@@ -78,6 +78,18 @@ constexpr std::uint64_t LOG2_WHITE = fixed_log2(WHITE);
 
 // A level darker than this many halvings of white is 0 after rounding down.
 constexpr std::uint64_t ALL_DARK = 17;
+
+// The level with `range` stretched to 0..WHITE.
+constexpr std::int32_t stretched(std::int32_t level, const LevelRange& range)
+{
+    if (level <= range.black) {
+        return 0;
+    }
+    if (level >= range.white) {
+        return WHITE;
+    }
+    return static_cast<std::int32_t>(std::int64_t{level - range.black} * WHITE / (range.white - range.black));
+}
 
 }  // namespace
 
@@ -139,13 +151,7 @@ ToneCurve::ToneCurve(const GreyPicture& grey, const ToneOptions& tone)
 
 std::int32_t ToneCurve::operator()(std::int32_t level) const
 {
-    if (range_.black != 0 || range_.white != WHITE) {
-        level = level <= range_.black ? 0
-                : level >= range_.white
-                    ? WHITE
-                    : static_cast<std::int32_t>(std::int64_t{level - range_.black} * WHITE /
-                                                (range_.white - range_.black));
-    }
+    level = stretched(level, range_);
     level = std::min(level * brightness_ / 100, WHITE);
     const std::int32_t away = (level - MID_GREY) * contrast_;
     const std::int32_t moved = away >= 0 ? away / 100 : -((99 - away) / 100);  // rounded down
