@@ -410,10 +410,9 @@ function readSettings() {
 // What the page says of a setting besides its label, where it says more.
 const SETTING_HELP = {
   threshold: 'Grey darker than this is lit; dithering takes it as its middle.',
-  'auto-levels': 'Stretches the picture\'s own greys, from the darkest 1 % to the lightest 1 %, to black and white.',
-  brightness: 'Percent: 100 keeps the picture as it is.',
-  contrast: 'Percent, about mid grey: 100 keeps the picture as it is.',
-  gamma: 'In hundredths: 100 is a gamma of 1.0; above it the mid greys lighten.',
+  brightness: 'Percent; 100 keeps the picture.',
+  contrast: 'Percent, about mid grey.',
+  gamma: 'In hundredths; more lightens.',
   fit: 'Stretch to 256 × 64, fit inside on the paper, or fill and cut off the rest.',
 };
 
