@@ -51,9 +51,9 @@ constexpr std::array<std::array<std::int32_t, 8>, 8> BAYER{{
 }};
 
 // The grey the display shows at (x, y), toned, turned, mirrored and flipped
-// as the settings say, and through the threshold's curve when dithering. A half turn swaps
-// both left and right and top and bottom, so a mirror after it undoes its
-// swap of the sides, and a flip its swap of top and bottom.
+// as the settings say, and through the threshold's curve when dithering. A
+// half turn swaps both left and right and top and bottom, so a mirror after
+// it undoes its swap of the sides, and a flip its swap of top and bottom.
 class ToneSource {
 public:
     ToneSource(const GreyPicture& grey, const ToneOptions& tone)

@@ -167,9 +167,10 @@ constexpr const char* prepare_status_text(PrepareStatus status)
 // levels without the whole picture.
 PrepareStatus resample_picture(const RgbaPicture& picture, Fit fit, GreyPicture& grey, Paper paper = Paper::white);
 
-// Second stage: the tone curve on every level, rotation, then mirror and
-// flip (the picture as a display mounted that way shows it, so dithering runs
-// in the display's own order), then threshold or dithering, then inversion. Cannot fail. The second form writes every pixel of `lit`.
+// Second stage: the tone settings' curve on every level, rotation, then
+// mirror and flip (the picture as a display mounted that way shows it, so
+// dithering runs in the display's own order), then threshold or dithering,
+// then inversion. Cannot fail. The second form writes every pixel of `lit`.
 LitPicture light_picture(const GreyPicture& grey, const ToneOptions& tone);
 void light_picture(const GreyPicture& grey, const ToneOptions& tone, LitPicture& lit);
 
