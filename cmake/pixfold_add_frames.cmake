@@ -1,7 +1,9 @@
 # pixfold_add_frames(<name> [ALIGN <bytes>] [SECTION <section>] [PROGMEM]
-#                    [THRESHOLD <0-255>] [DITHER <method>] [FIT <mode>]
-#                    [ANCHOR_X <0-100>] [ANCHOR_Y <0-100>] [BACKGROUND <paper>]
-#                    [INVERT] [ROTATE <degrees>] [ROTATE_180] [MIRROR] [FLIP]
+#                    [THRESHOLD <0-255>] [DITHER <method>] [AUTO_LEVELS]
+#                    [BRIGHTNESS <0-400>] [CONTRAST <0-400>] [GAMMA <10-500>]
+#                    [FIT <mode>] [ANCHOR_X <0-100>] [ANCHOR_Y <0-100>]
+#                    [BACKGROUND <paper>] [INVERT] [ROTATE <degrees>]
+#                    [ROTATE_180] [MIRROR] [FLIP]
 #                    PICTURES <picture.bmp|picture.png|.jpg|.gif|.webp>...)
 # pixfold_add_frames(<name> <picture>...)   the same, with no options
 #
@@ -34,10 +36,14 @@
 # done):
 #   THRESHOLD <number> PIXFOLD_THRESHOLD    each takes the values pixprep's
 #   DITHER <method>    PIXFOLD_DITHER       option of that name takes
-#   FIT <mode>         PIXFOLD_FIT          (pixprep --help lists them, with
-#   ANCHOR_X <percent> PIXFOLD_ANCHOR_X     their defaults); a flag is ON or
-#   ANCHOR_Y <percent> PIXFOLD_ANCHOR_Y     OFF (or CMake's other words for
-#   BACKGROUND <paper> PIXFOLD_BACKGROUND   true and false: YES, 1, ...)
+#   AUTO_LEVELS        PIXFOLD_AUTO_LEVELS  (pixprep --help lists them, with
+#   BRIGHTNESS <number> PIXFOLD_BRIGHTNESS  their defaults); a flag is ON or
+#   CONTRAST <number>  PIXFOLD_CONTRAST     OFF (or CMake's other words for
+#   GAMMA <number>     PIXFOLD_GAMMA        true and false: YES, 1, ...)
+#   FIT <mode>         PIXFOLD_FIT
+#   ANCHOR_X <percent> PIXFOLD_ANCHOR_X
+#   ANCHOR_Y <percent> PIXFOLD_ANCHOR_Y
+#   BACKGROUND <paper> PIXFOLD_BACKGROUND
 #   INVERT             PIXFOLD_INVERT
 #   ROTATE <degrees>   PIXFOLD_ROTATE
 #   ROTATE_180         PIXFOLD_ROTATE_180

@@ -13,8 +13,12 @@
 // white, so nothing is lit, as without dithering; at t = 255 only white stays
 // white. A flat grey of t comes out half lit, darker greys more, lighter less,
 // and paper stays clean whatever t is.
+//
+// The tone settings' curve (pixfold/tone.hpp) comes before all of this: the
+// levels compared and dithered are the toned ones.
 #include "error_diffusion.hpp"
 #include "pixfold/prepare.hpp"
+#include "pixfold/tone.hpp"
 
 namespace pixfold {
 
@@ -46,14 +50,18 @@ constexpr std::array<std::array<std::int32_t, 8>, 8> BAYER{{
     {63, 31, 55, 23, 61, 29, 53, 21},
 }};
 
-// The grey the display shows at (x, y), turned, mirrored and flipped as the
-// settings say, through the tone curve when dithering. A half turn swaps
-// both left and right and top and bottom, so a mirror after it undoes its
-// swap of the sides, and a flip its swap of top and bottom.
+// The grey the display shows at (x, y), toned, turned, mirrored and flipped
+// as the settings say, and through the threshold's curve when dithering. A
+// half turn swaps both left and right and top and bottom, so a mirror after
+// it undoes its swap of the sides, and a flip its swap of top and bottom.
 class ToneSource {
 public:
     ToneSource(const GreyPicture& grey, const ToneOptions& tone)
-        : grey_(grey), tone_(tone), across_(half_turn(tone) != tone.mirror), down_(half_turn(tone) != tone.flip)
+        : grey_(grey),
+          tone_(tone),
+          curve_(grey, tone),
+          across_(half_turn(tone) != tone.mirror),
+          down_(half_turn(tone) != tone.flip)
     {
     }
 
@@ -65,7 +73,7 @@ public:
         if (down_) {
             y = IMAGE_HEIGHT - 1 - y;
         }
-        return grey_.level(x, y);
+        return curve_(grey_.level(x, y));
     }
 
     [[nodiscard]] std::int32_t toned(std::size_t x, std::size_t y) const
@@ -76,6 +84,7 @@ public:
 private:
     const GreyPicture& grey_;
     const ToneOptions& tone_;
+    ToneCurve curve_;
     bool across_;  // left and right swapped
     bool down_;    // top and bottom swapped
 };

@@ -39,8 +39,9 @@ endfunction()
 set(pictures "${WORK}/pictures")
 # A picture's properties count whether they are set before the call or after it.
 configure(shots "
-set_source_files_properties(${pictures}/colour-soft.png PROPERTIES PIXFOLD_DITHER floyd-steinberg PIXFOLD_FLIP ON)
-pixfold_add_frames(shots THRESHOLD 100 INVERT MIRROR BACKGROUND black ROTATE 270
+set_source_files_properties(${pictures}/colour-soft.png PROPERTIES PIXFOLD_DITHER floyd-steinberg PIXFOLD_FLIP ON
+                            PIXFOLD_AUTO_LEVELS ON PIXFOLD_BRIGHTNESS 130)
+pixfold_add_frames(shots THRESHOLD 100 INVERT MIRROR BACKGROUND black ROTATE 270 GAMMA 180
     PICTURES ${pictures}/drawing.png ${pictures}/colour-soft.png ${pictures}/${example} ${pictures}/drawing.png
              ${pictures}/drawing-on-transparent.png ${others})
 set_source_files_properties(../pictures/colour-soft.png PROPERTIES PIXFOLD_FIT fill PIXFOLD_ANCHOR_X 0 PIXFOLD_ANCHOR_Y 100)
@@ -57,10 +58,10 @@ endif()
 
 set(expected "")
 # Each run a picture and pixprep's options, separated by commas.
-set(common "-t,100,-i,--mirror,--background=black,--rotate=270")
+set(common "-t,100,-i,--mirror,--background=black,--rotate=270,--gamma=180")
 set(runs "drawing.png,${common}"
-         "colour-soft.png,${common},--flip,--dither=floyd-steinberg,--fit=fill,--anchor-x=0,--anchor-y=100" "${example}"
-         "drawing.png,${common}" "drawing-on-transparent.png,${common},--rotate=90,--rotate-180")
+         "colour-soft.png,${common},--flip,--dither=floyd-steinberg,--fit=fill,--anchor-x=0,--anchor-y=100,--auto-levels,--brightness=130"
+         "${example}" "drawing.png,${common}" "drawing-on-transparent.png,${common},--rotate=90,--rotate-180")
 if(FORMATS)
     list(APPEND runs "photo.jpg,${common}" "still.gif,${common}")
 endif()
@@ -93,6 +94,9 @@ foreach(case IN ITEMS
         "the picture's PIXFOLD_ROTATE -90 is none of 0, 90, 180 or 270: ${pictures}/drawing.png|pixfold_add_frames(f ${pictures}/drawing.png)\nset_source_files_properties(${pictures}/drawing.png PROPERTIES PIXFOLD_ROTATE -90)"
         "the picture's PIXFOLD_ANCHOR_Y 50% is not a whole number from 0 to 100: ${pictures}/drawing.png|set_source_files_properties(${pictures}/drawing.png PROPERTIES PIXFOLD_ANCHOR_Y 50%)\npixfold_add_frames(f ${pictures}/drawing.png)"
         "PIXFOLD_ROTATE is set on a picture that is not a PNG; a BMP becomes its frame as it is: ${pictures}/${example}|set_source_files_properties(${pictures}/${example} PROPERTIES PIXFOLD_ROTATE 180)\npixfold_add_frames(f ${pictures}/${example})"
+        "GAMMA 9 is not a whole number from 10 to 500|pixfold_add_frames(f GAMMA 9 PICTURES ${pictures}/drawing.png)"
+        "the picture's PIXFOLD_BRIGHTNESS -20 is not a whole number from 0 to 400: ${pictures}/drawing.png|set_source_files_properties(${pictures}/drawing.png PROPERTIES PIXFOLD_BRIGHTNESS -20)\npixfold_add_frames(f ${pictures}/drawing.png)"
+        "the picture's PIXFOLD_AUTO_LEVELS sometimes is neither ON nor OFF: ${pictures}/drawing.png|pixfold_add_frames(f ${pictures}/drawing.png)\nset_source_files_properties(${pictures}/drawing.png PROPERTIES PIXFOLD_AUTO_LEVELS sometimes)"
         "with options, the pictures follow PICTURES|pixfold_add_frames(f INVERT ${pictures}/drawing.png)"
         "PIXFOLD_FIT is set on a picture that is not a PNG; a BMP becomes its frame as it is: ${pictures}/${example}|set_source_files_properties(${pictures}/${example} PROPERTIES PIXFOLD_FIT fill)\npixfold_add_frames(f ${pictures}/${example})"
         "PIXFOLD_DITHER is set on a picture that is not a PNG; a BMP becomes its frame as it is: ${pictures}/${example}|pixfold_add_frames(f ${pictures}/drawing.png ${pictures}/${example})\nset_source_files_properties(${pictures}/${example} PROPERTIES PIXFOLD_DITHER none)"

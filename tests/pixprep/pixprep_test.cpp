@@ -166,6 +166,16 @@ const RunCase RUN_CASES[] = {
      "pixprep: invalid threshold '': give a whole number from 0 to 255\n" + TRY, 2},
     {"ThresholdWithoutValue", {"$/picture.png", "$/new.lcd", "--threshold"}, "",
      "pixprep: option '--threshold' needs a value\n" + TRY, 2},
+    {"BrightnessAbove400", {"--brightness=401", "$/picture.png", "$/new.lcd"}, "",
+     "pixprep: invalid brightness '401': give a whole number from 0 to 400\n" + TRY, 2},
+    {"ContrastNegative", {"--contrast", "-20", "$/picture.png", "$/new.lcd"}, "",
+     "pixprep: invalid contrast '-20': give a whole number from 0 to 400\n" + TRY, 2},
+    {"GammaAsAFraction", {"--gamma=1.5", "$/picture.png", "$/new.lcd"}, "",
+     "pixprep: invalid gamma '1.5': give a whole number from 10 to 500\n" + TRY, 2},
+    {"GammaBelow10", {"--gamma", "9", "$/picture.png", "$/new.lcd"}, "",
+     "pixprep: invalid gamma '9': give a whole number from 10 to 500\n" + TRY, 2},
+    {"AutoLevelsWithAValue", {"--auto-levels=1", "$/picture.png", "$/new.lcd"}, "",
+     "pixprep: option '--auto-levels=1' takes no value\n" + TRY, 2},
     {"UnknownDithering", {"--dither", "floyd", "$/picture.png", "$/new.lcd"}, "",
      "pixprep: invalid dithering 'floyd': give none, floyd-steinberg, atkinson or bayer\n" + TRY, 2},
     {"UnknownFit", {"--fit=crop", "$/picture.png", "$/new.lcd"}, "",
@@ -243,6 +253,10 @@ OUTPUT of - is standard input or output.\n\
 \n\
   -t, --threshold=N     lit where the grey is below N, 0 to 255 (default 128)\n\
   -d, --dither=METHOD   none (default), floyd-steinberg, atkinson or bayer\n\
+      --auto-levels     stretch the picture's own greys to the whole range\n\
+      --brightness=N    every grey times N %, 0 to 400 (default 100)\n\
+      --contrast=N      greys N % as far from mid grey, 0 to 400 (default 100)\n\
+      --gamma=N         N / 100, above 100 lighter, 10 to 500 (default 100)\n\
       --fit=MODE        stretch (default), fit (whole, on the paper) or\n\
                         fill (cropped to cover the frame)\n\
       --anchor-x=PERCENT  where fit and fill set it, left to right, 0 to 100\n\
@@ -441,6 +455,24 @@ const OptionCase OPTION_CASES[] = {
     {"DitheringWithThreshold", {"-d", "floyd-steinberg", "-t", "90"}, with([](PrepareOptions& o) {
          o.tone.dithering = Dithering::floyd_steinberg;
          o.tone.threshold = 90;
+     })},
+    {"AutoLevels", {"--auto-levels"}, with([](PrepareOptions& o) { o.tone.auto_levels = true; })},
+    {"Brightness", {"--brightness", "150"}, with([](PrepareOptions& o) { o.tone.brightness = 150; })},
+    {"Darker", {"--brightness=0"}, with([](PrepareOptions& o) { o.tone.brightness = 0; })},
+    // About mid grey, so at threshold 128 without dithering it lights what it would.
+    {"Contrast", {"--contrast=250", "-t", "100"}, with([](PrepareOptions& o) {
+         o.tone.contrast = 250;
+         o.tone.threshold = 100;
+     })},
+    {"Gamma", {"--gamma", "10"}, with([](PrepareOptions& o) { o.tone.gamma = 10; })},
+    {"GammaTop", {"--gamma=500"}, with([](PrepareOptions& o) { o.tone.gamma = 500; })},
+    {"EveryToneSettingWithDithering", {"--auto-levels", "--brightness=90", "--contrast=0120", "--gamma=180", "-d", "atkinson"},
+     with([](PrepareOptions& o) {
+         o.tone.auto_levels = true;
+         o.tone.brightness = 90;
+         o.tone.contrast = 120;
+         o.tone.gamma = 180;
+         o.tone.dithering = Dithering::atkinson;
      })},
     {"FitInside", {"--fit", "fit"}, with([](PrepareOptions& o) { o.fit = Fit::fit; })},
     {"Fill", {"--fit=fill"}, with([](PrepareOptions& o) { o.fit = Fit::fill; })},

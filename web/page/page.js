@@ -414,6 +414,9 @@ function readSettings() {
 // What the page says of a setting besides its label, where it says more.
 const SETTING_HELP = {
   threshold: 'Grey darker than this is lit; dithering takes it as its middle.',
+  brightness: 'Percent; 100 keeps the picture.',
+  contrast: 'Percent, about mid grey.',
+  gamma: 'In hundredths; more lightens.',
   fit: 'Stretch to 256 × 64, fit inside on the paper, or fill and cut off the rest.',
 };
 

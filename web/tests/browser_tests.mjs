@@ -229,7 +229,8 @@ async function slideTo(page, label, value) {
   const slider = await control(page, label);
   await slider.focus();
   await page.keyboard.press('Home');
-  for (let i = 0; i < value; ++i) await page.keyboard.press('ArrowRight');
+  const minimum = Number(await slider.evaluate((s) => s.min));
+  for (let i = minimum; i < value; ++i) await page.keyboard.press('ArrowRight');
   await page.waitForFunction((s, v) => s.value === String(v), {}, slider, value);
 }
 
@@ -374,6 +375,10 @@ for (const engine of engines) {
         : { type: e.type, value: e.type === 'checkbox' ? e.checked : e.value, min: e.min, max: e.max }));
       assert.deepEqual(await shown('Threshold'), { type: 'range', value: '128', min: '0', max: '255' });
       assert.deepEqual(await shown('Dithering'), { options: Object.keys(DITHERING), chosen: 'None' });
+      assert.deepEqual(await shown('Auto levels'), { type: 'checkbox', value: false, min: '', max: '' });
+      assert.deepEqual(await shown('Brightness'), { type: 'range', value: '100', min: '0', max: '400' });
+      assert.deepEqual(await shown('Contrast'), { type: 'range', value: '100', min: '0', max: '400' });
+      assert.deepEqual(await shown('Gamma'), { type: 'range', value: '100', min: '10', max: '500' });
       assert.deepEqual(await shown('Fit'), { options: Object.keys(FIT), chosen: 'Stretch' });
       assert.deepEqual(await shown('Background'), { options: Object.keys(PAPER), chosen: 'White' });
       assert.deepEqual(await shown('Rotate'), { options: Object.keys(ROTATION), chosen: '0°' });
@@ -397,6 +402,10 @@ for (const engine of engines) {
         ['Floyd–Steinberg', async () => { await chooseOption(page, 'Dithering', 'Floyd–Steinberg'); settings.dithering = 'Floyd–Steinberg'; }],
         ['Atkinson', async () => { await chooseOption(page, 'Dithering', 'Atkinson'); settings.dithering = 'Atkinson'; }],
         ['Bayer', async () => { await chooseOption(page, 'Dithering', 'Bayer'); settings.dithering = 'Bayer'; }],
+        ['Auto levels', async () => { await (await control(page, 'Auto levels')).click(); settings.autoLevels = true; }],
+        ['Brightness 120', async () => { await slideTo(page, 'Brightness', 120); settings.brightness = 120; }],
+        ['Contrast 60', async () => { await slideTo(page, 'Contrast', 60); settings.contrast = 60; }],
+        ['Gamma 40', async () => { await slideTo(page, 'Gamma', 40); settings.gamma = 40; }],
         ['Fit', async () => { await chooseOption(page, 'Fit', 'Fit'); settings.fit = 'Fit'; }],
         // Fit leaves room beside the picture, which is paper.
         ['Black background', async () => { await chooseOption(page, 'Background', 'Black'); settings.background = 'Black'; }],
@@ -435,7 +444,32 @@ for (const engine of engines) {
       await closePage(opened);
     });
 
-    test('Invert, Rotate 180°, Rotate at 180°, Mirror and Flip change BMP and .lcd frames exactly; a quarter turn is refused; the other settings do not', async () => {
+    test('the tone settings give pixprep\'s frame', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      // A dull picture: its greys from 96 to 159, which auto levels stretches.
+      const random = seeded(42);
+      const dull = { width: 200, height: 80, pixels: Buffer.alloc(4 * 200 * 80) };
+      for (let i = 0; i < 200 * 80; ++i) {
+        const grey = 96 + (((i % 200) * 48) / 200 | 0) + (random() & 15);
+        dull.pixels.set([grey, grey, grey, 255], 4 * i);
+      }
+      writeFileSync(fixture('dull.png'), pngFile(dull));
+      await chooseFiles(page, [fixture('dull.png')]);
+      await (await control(page, 'Auto levels')).click();
+      await slideTo(page, 'Gamma', 150);
+      await slideTo(page, 'Contrast', 130);
+      await chooseOption(page, 'Dithering', 'Floyd–Steinberg');
+      run('pixprep', ['--auto-levels', '--gamma=150', '--contrast', '130', '-d', 'floyd-steinberg', fixture('dull.png'),
+        fixture('dull.pixprep.lcd')]);
+      assert.deepEqual(await get(page, 'Download .lcd', 'dull.lcd'), readFileSync(fixture('dull.pixprep.lcd')));
+      // Without auto levels the picture is only dithered grey: the stretch shows.
+      assert.notDeepEqual(readFileSync(fixture('dull.pixprep.lcd')),
+        nativeFrame(dull, { gamma: 150, contrast: 130, dithering: 'Floyd–Steinberg' }));
+      await closePage(opened);
+    });
+
+        test('Invert, Rotate 180°, Rotate at 180°, Mirror and Flip change BMP and .lcd frames exactly; a quarter turn is refused; the other settings do not', async () => {
       const opened = await openPage(browser, downloads);
       const { page } = opened;
       await chooseFiles(page, [example, fixture('two.lcd')]);
@@ -447,8 +481,12 @@ for (const engine of engines) {
         ['Mirror', async () => { await (await control(page, 'Mirror')).click(); settings.mirror = true; }],
         ['Flip', async () => { await (await control(page, 'Flip')).click(); settings.flip = true; }],
         ['Rotate at 180°', async () => { await chooseOption(page, 'Rotate', '180°'); settings.rotation = '180°'; }],
-        ['Threshold, Dithering, Fit, the position and Background', async () => {
+        ['Threshold, Dithering, Fit, the position, Background and the tone', async () => {
           await slideTo(page, 'Threshold', 40);
+          await (await control(page, 'Auto levels')).click();
+          await slideTo(page, 'Brightness', 30);
+          await slideTo(page, 'Contrast', 20);
+          await slideTo(page, 'Gamma', 15);
           await chooseOption(page, 'Dithering', 'Bayer');
           await chooseOption(page, 'Fit', 'Fill');
           await slideTo(page, 'Horizontal position', 10);
@@ -708,7 +746,7 @@ for (const engine of engines) {
       await chooseFiles(page, [example]);
       await page.evaluate(() => document.activeElement?.blur());
       const reached = [];
-      for (let i = 0; i < 18; ++i) {
+      for (let i = 0; i < 25; ++i) {
         await page.keyboard.press('Tab');
         reached.push(await page.evaluate(() => {
           const e = document.activeElement;
@@ -717,7 +755,8 @@ for (const engine of engines) {
       }
       // The downloads come right after the preview, before the settings.
       assert.deepEqual(reached, ['Open pictures', 'Add pictures', 'Download .lcd', 'Download .bmp', 'Download C',
-        'Copy C', '0. pixfold.bmp', 'Reset settings', 'Threshold', 'Dithering', 'Fit', 'Horizontal position',
+        'Copy C', '0. pixfold.bmp', 'Reset settings', 'Threshold', 'Dithering', 'Auto levels',
+        'Brightness', 'Contrast', 'Gamma', 'Fit', 'Horizontal position',
         'Vertical position', 'Background', 'Invert', 'Rotate', 'Rotate 180°', 'Mirror', 'Flip', 'C name',
         'PROGMEM (AVR: keep the frames in flash)']);
       await (await button(page, 'Download .lcd')).focus();

@@ -39,7 +39,8 @@ export const PAPER = { White: 'white', Black: 'black' };
 export const ROTATION = { '0°': '0', '90°': '90', '180°': '180', '270°': '270' };
 export const DEFAULTS = {
   threshold: 128, dithering: 'None', fit: 'Stretch', anchorX: 50, anchorY: 50, background: 'White', invert: false,
-  rotation: '0°', rotate: false, mirror: false, flip: false,
+  rotation: '0°', rotate: false, mirror: false, flip: false, autoLevels: false, brightness: 100, contrast: 100,
+  gamma: 100,
 };
 
 // A test's settings, given by the page's labels, as the commands name them.
@@ -49,6 +50,7 @@ export function commandSettings(settings) {
     threshold: s.threshold, dither: DITHERING[s.dithering], fit: FIT[s.fit], 'anchor-x': s.anchorX,
     'anchor-y': s.anchorY, background: PAPER[s.background], invert: +s.invert, rotate: ROTATION[s.rotation],
     'rotate-180': +s.rotate, mirror: +s.mirror, flip: +s.flip,
+    'auto-levels': +s.autoLevels, brightness: s.brightness, contrast: s.contrast, gamma: s.gamma,
   };
 }
 

@@ -142,6 +142,8 @@ test('preparation gives the native frames on seeded random pictures with every s
           fit, dithering, threshold: random() & 255, invert: random() % 2 === 1, rotate: random() % 2 === 1,
           mirror: random() % 2 === 1, flip: random() % 2 === 1, background: random() % 2 === 1 ? 'Black' : 'White',
           rotation: rotations[random() % 4], anchorX: random() % 101, anchorY: random() % 101,
+          autoLevels: random() % 2 === 1, brightness: [100, random() % 401][random() % 2],
+          contrast: [100, random() % 401][random() % 2], gamma: [100, 10 + (random() % 491)][random() % 2],
         };
         const native = nativeFrame(picture, settings);
         assert.deepEqual(Buffer.from(wasmFrame(picture, settings)), native,

@@ -5,8 +5,8 @@
 // so every build, native or WebAssembly, gives the same bits.
 //
 // It runs in two stages, so a front end that changes only the tone settings
-// (threshold, dithering, invert, rotation by a half turn, mirror, flip)
-// redoes only the second, cheap one:
+// (auto levels, brightness, contrast, gamma, threshold, dithering, invert,
+// rotation by a half turn, mirror, flip) redoes only the second, cheap one:
 //
 //   RgbaPicture --resample_picture(fit, paper, anchor, quarter turn)--> GreyPicture
 //               --light_picture(tone)--> LitPicture
@@ -112,6 +112,10 @@ enum class Dithering : std::uint8_t {
 // less, while black stays solid and paper stays clean (at threshold 128 the
 // curve changes nothing). Threshold 0 lights nothing here too; at 255 only
 // white stays unlit, and greys just below it come out about half lit.
+//
+// Before any of that the levels go through the tone curve of auto levels,
+// brightness, contrast and gamma (pixfold/tone.hpp), which at these defaults
+// changes nothing.
 struct ToneOptions {
     std::uint8_t threshold = 128;  // 0..255: without dithering, lit where grey < threshold
     Dithering dithering = Dithering::none;
@@ -120,6 +124,10 @@ struct ToneOptions {
     bool mirror = false;      // after the rotation, left and right swapped (a display seen in a mirror)
     bool flip = false;        // after the rotation, top and bottom swapped
     Rotation rotation = Rotation::degrees_0;  // before the rotation by rotate_180; a quarter turn is of the first stage
+    bool auto_levels = false;        // the picture's own grey range stretched to black and white
+    std::uint16_t brightness = 100;  // 0..400 %: every level times brightness / 100
+    std::uint16_t contrast = 100;    // 0..400 %: the distance from mid grey times contrast / 100
+    std::uint16_t gamma = 100;       // 10..500, hundredths: level^(100 / gamma) over 0..1
 };
 
 // Whether the second stage turns the picture by half a turn: rotate_180
@@ -199,10 +207,12 @@ constexpr const char* prepare_status_text(PrepareStatus status)
 // anchor and whether tone.rotation is a quarter turn are used.
 PrepareStatus resample_picture(const RgbaPicture& picture, const PrepareOptions& options, GreyPicture& grey);
 
-// Second stage: rotation by a half turn (for 180 and 270 degrees, and for
-// rotate_180, so the two together turn a whole turn), then mirror and flip (the picture as a display
-// mounted that way shows it, so dithering runs in the display's own order),
-// then the tone settings, then inversion. Cannot fail. The second form writes every pixel of `lit`.
+// Second stage: the tone settings' curve on every level, rotation by a half
+// turn (for 180 and 270 degrees, and for rotate_180, so the two together turn
+// a whole turn), then mirror and flip (the picture as a display mounted that
+// way shows it, so dithering runs in the display's own order), then threshold
+// or dithering, then inversion. Cannot fail. The second form writes every
+// pixel of `lit`.
 LitPicture light_picture(const GreyPicture& grey, const ToneOptions& tone);
 void light_picture(const GreyPicture& grey, const ToneOptions& tone, LitPicture& lit);
 

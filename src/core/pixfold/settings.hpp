@@ -235,6 +235,10 @@ constexpr unsigned setting_of(const PrepareOptions& options, SettingId id)
     switch (id) {
     case SettingId::threshold: return options.tone.threshold;
     case SettingId::dither: return static_cast<unsigned>(options.tone.dithering);
+    case SettingId::auto_levels: return options.tone.auto_levels ? 1 : 0;
+    case SettingId::brightness: return options.tone.brightness;
+    case SettingId::contrast: return options.tone.contrast;
+    case SettingId::gamma: return options.tone.gamma;
     case SettingId::fit: return static_cast<unsigned>(options.fit);
     case SettingId::anchor_x: return options.anchor_x;
     case SettingId::anchor_y: return options.anchor_y;
@@ -253,6 +257,10 @@ constexpr void set_setting(PrepareOptions& options, SettingId id, unsigned value
     switch (id) {
     case SettingId::threshold: options.tone.threshold = static_cast<std::uint8_t>(value); break;
     case SettingId::dither: options.tone.dithering = static_cast<Dithering>(value); break;
+    case SettingId::auto_levels: options.tone.auto_levels = value != 0; break;
+    case SettingId::brightness: options.tone.brightness = static_cast<std::uint16_t>(value); break;
+    case SettingId::contrast: options.tone.contrast = static_cast<std::uint16_t>(value); break;
+    case SettingId::gamma: options.tone.gamma = static_cast<std::uint16_t>(value); break;
     case SettingId::fit: options.fit = static_cast<Fit>(value); break;
     case SettingId::anchor_x: options.anchor_x = static_cast<std::uint8_t>(value); break;
     case SettingId::anchor_y: options.anchor_y = static_cast<std::uint8_t>(value); break;
