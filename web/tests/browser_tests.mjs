@@ -162,6 +162,41 @@ const oversizedPng = (width, height) => {
 };
 writeFileSync(fixture('square.png'), oversizedPng(32768, 32768));
 
+// A 24-bit BMP of an opaque picture, rows bottom up: the browser decodes it,
+// to the very pixels.
+function bmpFile({ width, height, pixels }) {
+  const row = 4 * Math.ceil((3 * width) / 4);
+  const bytes = Buffer.alloc(54 + row * height);
+  bytes.write('BM');
+  bytes.writeUInt32LE(bytes.length, 2);
+  bytes.writeUInt32LE(54, 10);
+  bytes.writeUInt32LE(40, 14);
+  bytes.writeInt32LE(width, 18);
+  bytes.writeInt32LE(height, 22);
+  bytes.writeUInt16LE(1, 26);
+  bytes.writeUInt16LE(24, 28);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const at = 4 * (width * y + x);
+      bytes.set([pixels[at + 2], pixels[at + 1], pixels[at]], 54 + row * (height - 1 - y) + 3 * x);
+    }
+  }
+  return bytes;
+}
+const photo = testPicture(200, 150, 7);
+writeFileSync(fixture('photo.bmp'), bmpFile(photo));
+
+// Two frames of 90 × 60, white with one black rectangle each (corners
+// inclusive), as ImageMagick draws them and as pixels.
+const rectangles = [[0, 0, 29, 59], [30, 10, 89, 49]];
+const rectangleFrames = rectangles.map(([x0, y0, x1, y1]) => {
+  const pixels = new Uint8Array(4 * 90 * 60).fill(255);
+  for (let y = y0; y <= y1; ++y) for (let x = x0; x <= x1; ++x) pixels.set([0, 0, 0], 4 * (90 * y + x));
+  return { width: 90, height: 60, pixels };
+});
+const haveRectangles = spawnSync('convert', [...rectangles.flatMap((r) => ['(', '-size', '90x60', 'xc:white', '-fill', 'black',
+  '-draw', `rectangle ${r.join(',')}`, ')']), '-loop', '0', fixture('rectangles.gif')]).status === 0;
+
 // Black, white, then the left half black: 16384, 0 and 8192 pixels lit.
 const gif = spawnSync('convert', ['-size', '256x64', 'xc:black', 'xc:white',
   '(', 'xc:white', '-fill', 'black', '-draw', 'rectangle 0,0 127,63', ')', '-loop', '0', fixture('animation.gif')]);
@@ -411,6 +446,78 @@ for (const engine of engines) {
       }
       assert.equal(seenFrames.size, steps.length, 'every step changed the frame');
       assert.equal(await page.$eval('#threshold-value', (o) => o.value), '255');
+      await closePage(opened);
+    });
+
+    test('Fit and Background read every picture again, the one on show first, and give the native frames', { skip: !haveRectangles && 'ImageMagick\'s convert is not installed' }, async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      // A PNG the module decodes, a BMP and an animated GIF the browser does, and an exact frame.
+      await chooseFiles(page, [fixture('shaded.png'), fixture('photo.bmp'), fixture('rectangles.gif'), example]);
+      const gifFrames = (await stripNames(page)).filter((name) => name.startsWith('rectangles.gif')).length;
+      const count = 3 + gifFrames;
+      const exact = commandOutput('pixfold', example, 'example.lcd');
+      // In order by name: photo.bmp, pixfold.bmp, rectangles.gif's frames, shaded.png.
+      const want = (settings) => Buffer.concat([nativeFrame(photo, settings), exact,
+        ...rectangleFrames.slice(0, gifFrames).map((picture) => nativeFrame(picture, settings)), nativeFrame(shaded, settings)]);
+      const lit = (frame) => frame.reduce((sum, byte) => sum + byte.toString(2).split('1').length - 1, 0);
+      // The last on show.
+      await (await page.$(`#strip li:nth-child(${count}) button`)).click();
+      const settings = {};
+      const steps = [
+        ['the defaults', async () => {}],
+        ['Fit', async () => { await chooseOption(page, 'Fit', 'Fit'); settings.fit = 'Fit'; }],
+        ['Black background', async () => { await chooseOption(page, 'Background', 'Black'); settings.background = 'Black'; }],
+        ['Fill, Threshold 90', async () => {
+          await chooseOption(page, 'Fit', 'Fill'); settings.fit = 'Fill';
+          await slideTo(page, 'Threshold', 90); settings.threshold = 90;
+        }],
+      ];
+      for (const [name, step] of steps) {
+        await step();
+        assert.deepEqual(await get(page, 'Download .lcd', 'photo.lcd'), want(settings), `after ${name}`);
+        assert.equal(await text(page, '#preview-caption'),
+          `shaded.png, frame ${count} of ${count}: ${lit(nativeFrame(shaded, settings))} of 16384 pixels lit`, `after ${name}`);
+        assert.equal(await text(page, '#errors'), '');
+      }
+
+      // The picture on show is redone while another file is still being
+      // read, and the frames are offered for download once all are.
+      await page.evaluate(() => {
+        const read = Blob.prototype.arrayBuffer;
+        let release;
+        const released = new Promise((resolve) => { release = resolve; });
+        window.releasePhoto = release;
+        File.prototype.arrayBuffer = function arrayBuffer() {
+          return this.name === 'photo.bmp' ? released.then(() => read.call(this)) : read.call(this);
+        };
+      });
+      await chooseOption(page, 'Fit', 'Fit');
+      settings.fit = 'Fit';
+      const shownCaption = `shaded.png, frame ${count} of ${count}: ${lit(nativeFrame(shaded, settings))} of 16384 pixels lit`;
+      await page.waitForFunction((caption) => document.getElementById('preview-caption').textContent === caption, {}, shownCaption);
+      assert.match(await text(page, '#busy'), /^Preparing the pictures again for the new settings \([0-9] of [0-9] files\)…$/);
+      assert.equal(await (await button(page, 'Download .lcd')).evaluate((b) => b.disabled), true);
+      await page.evaluate(() => window.releasePhoto());
+      assert.deepEqual(await get(page, 'Download .lcd', 'photo.lcd'), want(settings));
+      assert.equal(await page.$eval('#busy', (e) => e.checkVisibility()), false);
+
+      // A file the browser no longer reads (changed on disk, say) is named, and its frame kept as it was.
+      const before = want(settings).subarray(0, FRAME_SIZE);
+      await page.evaluate(() => {
+        const read = Blob.prototype.arrayBuffer;
+        File.prototype.arrayBuffer = function arrayBuffer() {
+          return this.name === 'photo.bmp' ? Promise.reject(new DOMException('The file changed.', 'NotReadableError')) : read.call(this);
+        };
+      });
+      await chooseOption(page, 'Fit', 'Stretch');
+      settings.fit = 'Stretch';
+      const after = await get(page, 'Download .lcd', 'photo.lcd');
+      const expected = want(settings);
+      before.copy(expected, 0);
+      assert.deepEqual(after, expected);
+      assert.equal(await text(page, '#errors'),
+        'photo.bmp: could not be read again for the new settings (The file changed); its frame is left as before.');
       await closePage(opened);
     });
 
