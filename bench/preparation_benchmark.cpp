@@ -71,7 +71,7 @@ void BM_light_picture(benchmark::State& state)
 {
     GreyPicture grey;
     const Picture picture = photo(1920, 1080);
-    resample_picture(picture.view, Fit::stretch, grey);
+    resample_picture(picture.view, {}, grey);
     const auto dithering = static_cast<Dithering>(state.range(0));
     for (auto _ : state) {
         LitPicture lit = light_picture(grey, {128, dithering, false, false});

@@ -93,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.paper = (settings & 64U) != 0 ? Paper::black : Paper::white;
     options.tone.mirror = (settings & 128U) != 0;
     options.tone.threshold = settings;
+    options.tone.rotation = static_cast<Rotation>(settings >> 3 & 3U);
+    options.anchor_x = static_cast<std::uint8_t>(settings % 101U);
+    options.anchor_y = static_cast<std::uint8_t>(settings / 3U % 101U);
 
     PreparedFrames frames(options);
     PictureInput input(std::span<const std::uint8_t>(data, size));

@@ -48,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.tone.invert = (settings & 16) != 0;
     options.tone.rotate_180 = (settings & 32) != 0;
     options.tone.threshold = data[5];
+    // The threshold's byte also picks a rotation and an anchor, so every
+    // canvas and place is reached without a longer header.
+    options.tone.rotation = static_cast<Rotation>(data[5] % values(SettingId::rotate));
+    options.anchor_x = static_cast<std::uint8_t>(data[5] % values(SettingId::anchor_x));
+    options.anchor_y = static_cast<std::uint8_t>(data[5] / 4 % values(SettingId::anchor_y));
 
     const std::size_t pixel_bytes = size - HEADER_SIZE;
     const bool within = within_limits(picture.width, picture.height);
@@ -60,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool empty = picture.width == 0 || picture.height == 0;
 
     GreyPicture grey;
-    const PrepareStatus status = resample_picture(picture, options.fit, grey);
+    const PrepareStatus status = resample_picture(picture, options, grey);
     check(status == (empty                 ? PrepareStatus::empty_picture
                      : within              ? PrepareStatus::ok
                                            : PrepareStatus::picture_too_large));
@@ -76,7 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // On black paper the same picture, every level no lighter than on white.
     GreyPicture on_black;
-    check(resample_picture(picture, options.fit, on_black, Paper::black) == PrepareStatus::ok);
+    PrepareOptions black_paper = options;
+    black_paper.paper = Paper::black;
+    check(resample_picture(picture, black_paper, on_black) == PrepareStatus::ok);
     for (std::size_t i = 0; i < grey.levels.size(); ++i) {
         check(on_black.levels.at(i) <= grey.levels.at(i));
     }

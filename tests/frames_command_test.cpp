@@ -151,7 +151,7 @@ TEST_F(FramesCommand, RefusesPicturesThatAreNotFilesWithoutOpeningThem)
     if (HAS_POSIX_SHELL) {
         const std::string pipe = in_folder("pipe.png");
         ASSERT_EQ(run_command(shell_script(R"(mkfifo "$1")") + std::vector{pipe}).exit_status, 0);
-        lines += "128 none stretch white 0 0 0 0\t" + pipe + "\n/dev/null\n";
+        lines += "128 none stretch 50 50 white 0 0 0 0 0\t" + pipe + "\n/dev/null\n";
         expected += pipe + ": a named pipe, not a file\n/dev/null: a device, not a file\n";
     }
     write_whole_file(list, lines);
@@ -277,14 +277,17 @@ TEST_F(FramesCommand, WritesTheHeaderOrRefusesItsNames)
 
 TEST_F(FramesCommand, RefusesPictureSettingsItDoesNotKnow)
 {
-    // Each is one word off the eight pixfold_add_frames() writes; the picture
+    // Each is one word off the eleven pixfold_add_frames() writes; the picture
     // is never opened.
     const std::string picture = in_folder("drawing.png");
     for (const char* settings :
-         {"128 none stretch white 0 0 0", "128 none stretch white 0 0 0 0 0", "256 none stretch white 0 0 0 0",
-          "12x none stretch white 0 0 0 0", "-1 none stretch white 0 0 0 0", "128 floyd stretch white 0 0 0 0",
-          "128 none crop white 0 0 0 0", "128 none stretch grey 0 0 0 0", "128 none stretch white 0 2 0 0",
-          "128 none stretch white 0 0 0 2", "128  none stretch white 0 0 0 0"}) {
+         {"128 none stretch 50 50 white 0 0 0 0", "128 none stretch 50 50 white 0 0 0 0 0 0",
+          "256 none stretch 50 50 white 0 0 0 0 0", "12x none stretch 50 50 white 0 0 0 0 0",
+          "-1 none stretch 50 50 white 0 0 0 0 0", "128 floyd stretch 50 50 white 0 0 0 0 0",
+          "128 none crop 50 50 white 0 0 0 0 0", "128 none stretch 101 50 white 0 0 0 0 0",
+          "128 none stretch 50 5x white 0 0 0 0 0", "128 none stretch 50 50 grey 0 0 0 0 0",
+          "128 none stretch 50 50 white 0 45 0 0 0", "128 none stretch 50 50 white 0 0 2 0 0",
+          "128 none stretch 50 50 white 0 0 0 0 2", "128  none stretch 50 50 white 0 0 0 0 0"}) {
         write_whole_file(list, std::string(settings) + "\t" + picture + "\n");
         const CommandResult result = run({"binary", list, output});
         EXPECT_EQ(result.standard_error, picture + ": the picture list holds settings pixfold-frames does not know\n")

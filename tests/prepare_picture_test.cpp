@@ -84,10 +84,25 @@ struct ModelAxis {
     ModelSpan picture, frame;
 };
 
+// Where the room along an axis puts the span: `percent` of it, rounded
+// down, from the start of the axis, or from its end for an axis the model
+// turned round (the picture's left is on the right).
+struct ModelAnchor {
+    std::uint32_t percent = 50;
+    bool from_end = false;
+
+    [[nodiscard]] std::uint32_t first(std::uint32_t room) const
+    {
+        const std::uint32_t share = room * percent / 100;
+        return from_end ? room - share : share;
+    }
+};
+
 // Where the picture goes along each axis: fit keeps the aspect inside the
-// frame, fill covers the frame and crops; half-up rounding, centred with the
-// odd pixel after.
-void model_placement(std::uint32_t width, std::uint32_t height, Fit fit, ModelAxis& x, ModelAxis& y)
+// frame, fill covers the frame and crops; half-up rounding, placed as the
+// anchors say (centred with the odd pixel after, by default).
+void model_placement(std::uint32_t width, std::uint32_t height, Fit fit, ModelAxis& x, ModelAxis& y,
+                     ModelAnchor across = {}, ModelAnchor down = {})
 {
     x = {{0, width}, {0, 256}};
     y = {{0, height}, {0, 64}};
@@ -95,22 +110,22 @@ void model_placement(std::uint32_t width, std::uint32_t height, Fit fit, ModelAx
         const std::uint64_t q = a / b;
         return 2 * (a % b) >= b ? q + 1 : q;
     };
-    const auto centre = [](std::uint64_t length, std::uint32_t room) {
+    const auto place = [](std::uint64_t length, std::uint32_t room, ModelAnchor anchor) {
         const auto count = static_cast<std::uint32_t>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(length, room)));
-        return ModelSpan{(room - count) / 2, count};
+        return ModelSpan{anchor.first(room - count), count};
     };
     const bool wide = std::uint64_t{width} * 64 >= std::uint64_t{height} * 256;
     if (fit == Fit::fit) {
         if (wide) {
-            y.frame = centre(round_ratio(std::uint64_t{height} * 256, width), 64);
+            y.frame = place(round_ratio(std::uint64_t{height} * 256, width), 64, down);
         } else {
-            x.frame = centre(round_ratio(std::uint64_t{width} * 64, height), 256);
+            x.frame = place(round_ratio(std::uint64_t{width} * 64, height), 256, across);
         }
     } else if (fit == Fit::fill) {
         if (wide) {
-            x.picture = centre(round_ratio(std::uint64_t{height} * 256, 64), width);
+            x.picture = place(round_ratio(std::uint64_t{height} * 256, 64), width, across);
         } else {
-            y.picture = centre(round_ratio(std::uint64_t{width} * 64, 256), height);
+            y.picture = place(round_ratio(std::uint64_t{width} * 64, 256), height, down);
         }
     }
 }
@@ -148,11 +163,12 @@ std::vector<std::vector<Tap>> model_taps(const ModelAxis& axis)
     return taps;
 }
 
-GreyPicture model_resample(const Picture& picture, Fit fit, Paper paper = Paper::white)
+GreyPicture model_resample(const Picture& picture, Fit fit, Paper paper = Paper::white, ModelAnchor across = {},
+                           ModelAnchor down = {})
 {
     ModelAxis x;
     ModelAxis y;
-    model_placement(picture.width, picture.height, fit, x, y);
+    model_placement(picture.width, picture.height, fit, x, y, across, down);
     const auto x_taps = model_taps(x);
     const auto y_taps = model_taps(y);
     GreyPicture grey;
@@ -292,7 +308,7 @@ constexpr Dithering DITHERINGS[] = {Dithering::none, Dithering::floyd_steinberg,
 GreyPicture resampled(const Picture& picture, Fit fit = Fit::stretch, Paper paper = Paper::white)
 {
     GreyPicture grey;
-    EXPECT_EQ(resample_picture(picture.view(), fit, grey, paper), PrepareStatus::ok);
+    EXPECT_EQ(resample_picture(picture.view(), {.fit = fit, .paper = paper}, grey), PrepareStatus::ok);
     return grey;
 }
 
@@ -515,7 +531,7 @@ TEST(ResamplePicture, RefusesEmptyAndOversizedPicturesLeavingTheOutput)
     for (const Case& c : cases) {
         GreyPicture grey;
         grey.levels.fill(1234);
-        EXPECT_EQ(resample_picture(c.picture, Fit::stretch, grey), c.status);
+        EXPECT_EQ(resample_picture(c.picture, {}, grey), c.status);
         EXPECT_EQ(grey.levels[0], 1234);
         LitPicture lit;
         lit.set_lit(5, 5);
@@ -549,7 +565,7 @@ TEST(RowResampler, RowsGivenOneAtATimeGiveTheModelsLevels)
         const Picture picture = random_picture(c.width, c.height, seed++);
         GreyPicture grey;
         RowResampler resampler;
-        ASSERT_EQ(resampler.start(c.width, c.height, c.fit, grey), PrepareStatus::ok);
+        ASSERT_EQ(resampler.start(c.width, c.height, {.fit = c.fit}, grey), PrepareStatus::ok);
         const std::size_t stride = 4 * std::size_t{c.width};
         std::vector<std::uint32_t> wanted;
         for (std::uint32_t y = 0; y < c.height; ++y) {
@@ -568,7 +584,7 @@ TEST(RowResampler, RowsGivenOneAtATimeGiveTheModelsLevels)
         EXPECT_EQ(wanted.size(), c.wanted);
         EXPECT_TRUE(same_levels(model_resample(picture, c.fit), grey));
         GreyPicture whole;
-        EXPECT_EQ(resample_picture(picture.view(), c.fit, whole), PrepareStatus::ok);
+        EXPECT_EQ(resample_picture(picture.view(), {.fit = c.fit}, whole), PrepareStatus::ok);
         EXPECT_EQ(whole.levels, grey.levels);
     }
 }
@@ -590,7 +606,7 @@ TEST(RowResampler, RefusesBeforeTouchingTheOutput)
         GreyPicture grey;
         grey.levels.fill(1234);
         RowResampler resampler;
-        EXPECT_EQ(resampler.start(c.width, c.height, Fit::fill, grey), c.status);
+        EXPECT_EQ(resampler.start(c.width, c.height, {.fit = Fit::fill}, grey), c.status);
         EXPECT_EQ(grey.levels[0], 1234);
     }
 }
@@ -773,6 +789,239 @@ TEST(PreparePicture, IsBothStages)
             const PrepareOptions options{fit, {90, Dithering::atkinson, true, true, true, false}, paper};
             EXPECT_EQ(prepared(picture, options), light_picture(resampled(picture, fit, paper), options.tone));
         }
+    }
+}
+
+// ---- Rotation and the anchor -------------------------------------------------
+
+// The picture turned clockwise by hand, a quarter at a time: pixel (x, y)
+// of a W x H picture goes to (H - 1 - y, x) of an H x W one.
+Picture turned_picture(const Picture& picture, int quarters)
+{
+    Picture turned = picture;
+    for (int quarter = 0; quarter < quarters; ++quarter) {
+        const Picture before = turned;
+        turned = flat_picture(before.height, before.width, 0);
+        for (std::uint32_t y = 0; y < before.height; ++y) {
+            for (std::uint32_t x = 0; x < before.width; ++x) {
+                const std::uint8_t* pixel = &before.rgba[4 * (std::size_t{y} * before.width + x)];
+                turned.set(before.height - 1 - y, x, pixel[0], pixel[1], pixel[2], pixel[3]);
+            }
+        }
+    }
+    return turned;
+}
+
+// What a rotation shows, by a model of its own: the picture turned first,
+// then placed on the frame as any picture is, each anchor following its
+// side of the picture to where the turn took it.
+GreyPicture model_turned(const Picture& picture, Fit fit, Paper paper, Rotation rotation, std::uint32_t anchor_x,
+                         std::uint32_t anchor_y)
+{
+    const int quarters = static_cast<int>(rotation);
+    const ModelAnchor left_to_right{anchor_x, false};
+    const ModelAnchor right_to_left{anchor_x, true};
+    const ModelAnchor top_to_bottom{anchor_y, false};
+    const ModelAnchor bottom_to_top{anchor_y, true};
+    const Picture turned = turned_picture(picture, quarters);
+    switch (quarters) {
+    case 1: return model_resample(turned, fit, paper, bottom_to_top, left_to_right);
+    case 2: return model_resample(turned, fit, paper, right_to_left, bottom_to_top);
+    case 3: return model_resample(turned, fit, paper, top_to_bottom, right_to_left);
+    default: return model_resample(turned, fit, paper, left_to_right, top_to_bottom);
+    }
+}
+
+GreyPicture half_turned(const GreyPicture& grey)
+{
+    GreyPicture turned;
+    for (std::size_t i = 0; i < grey.levels.size(); ++i) {
+        turned.levels[grey.levels.size() - 1 - i] = grey.levels[i];
+    }
+    return turned;
+}
+
+constexpr Rotation ROTATIONS[] = {Rotation::degrees_0, Rotation::degrees_90, Rotation::degrees_180,
+                                  Rotation::degrees_270};
+
+struct AnchorCase {
+    std::uint8_t x, y;
+};
+constexpr AnchorCase ANCHORS[] = {{50, 50}, {0, 0}, {100, 100}, {0, 100}, {33, 71}, {99, 1}};
+
+// The first stage makes a quarter turn itself and leaves a half turn to
+// the second, so its levels are the model's, half turned back for 180 and
+// 270 degrees.
+TEST(ResamplePicture, EveryRotationAndAnchorGiveTheTurnedModelsLevels)
+{
+    struct Size {
+        std::uint32_t width, height;
+    };
+    const Size sizes[] = {{7, 5}, {64, 256}, {63, 255}, {65, 300}, {30, 640}, {1000, 3}, {513, 129}, {101, 50}, {5, 9}};
+    std::uint32_t seed = 40;
+    for (const Size size : sizes) {
+        const Picture picture = random_picture(size.width, size.height, seed++);
+        for (const Rotation rotation : ROTATIONS) {
+            for (const Fit fit : FITS) {
+                for (const AnchorCase anchor : ANCHORS) {
+                    const Paper paper = seed % 2 == 0 ? Paper::white : Paper::black;
+                    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) + ", rotation " +
+                                 std::to_string(static_cast<int>(rotation)) + ", fit " +
+                                 std::to_string(static_cast<int>(fit)) + ", anchor " + std::to_string(anchor.x) +
+                                 " " + std::to_string(anchor.y));
+                    PrepareOptions options{.fit = fit, .paper = paper, .anchor_x = anchor.x, .anchor_y = anchor.y};
+                    options.tone.rotation = rotation;
+                    GreyPicture grey;
+                    ASSERT_EQ(resample_picture(picture.view(), options, grey), PrepareStatus::ok);
+                    const bool half = rotation == Rotation::degrees_180 || rotation == Rotation::degrees_270;
+                    const GreyPicture model = model_turned(picture, fit, paper, rotation, anchor.x, anchor.y);
+                    EXPECT_TRUE(same_levels(half ? half_turned(model) : model, grey));
+                }
+            }
+        }
+    }
+}
+
+// Every orientation, through both stages: the turned model's picture, then
+// rotate-180's half turn, the mirror and the flip of the plain model, and
+// dithering in the display's order.
+TEST(PreparePicture, EveryOrientationGivesTheTurnedModelsPixels)
+{
+    const Picture portrait = random_picture(40, 150, 77);
+    const Picture landscape = random_picture(300, 70, 78);
+    for (const Picture* picture : {&portrait, &landscape}) {
+        for (const Rotation rotation : ROTATIONS) {
+            for (int flags = 0; flags < 8; ++flags) {
+                PrepareOptions options{.fit = Fit::fill, .anchor_x = 20, .anchor_y = 80};
+                options.tone = {128, Dithering::floyd_steinberg, false, (flags & 1) != 0, (flags & 2) != 0,
+                                (flags & 4) != 0, rotation};
+                const ToneOptions plain{128, Dithering::floyd_steinberg, false, options.tone.rotate_180,
+                                        options.tone.mirror, options.tone.flip};
+                const GreyPicture model = model_turned(*picture, Fit::fill, Paper::white, rotation, 20, 80);
+                EXPECT_EQ(prepared(*picture, options), model_light(model, plain))
+                    << picture->width << " x " << picture->height << ", rotation " << static_cast<int>(rotation)
+                    << ", rotate-180 " << plain.rotate_180 << ", mirror " << plain.mirror << ", flip " << plain.flip;
+            }
+        }
+    }
+}
+
+// A 64 x 256 picture is the portrait canvas's size: every fit takes it
+// pixel for pixel, and a quarter turn moves each pixel whole, worked by
+// hand: 90 degrees takes (u, v) to (255 - v, u), 270 to (v, 63 - u).
+TEST(PreparePicture, APortraitCanvasSizedPictureTurnsPixelForPixel)
+{
+    struct Dot {
+        std::uint32_t u, v;
+        std::size_t x90, y90, x270, y270;
+    };
+    const Dot dots[] = {
+        {0, 0, 255, 0, 0, 63}, {63, 0, 255, 63, 0, 0}, {0, 255, 0, 0, 255, 63}, {63, 255, 0, 63, 255, 0}, {10, 3, 252, 10, 3, 53},
+    };
+    Picture picture = flat_picture(64, 256, 255);
+    for (const Dot& dot : dots) {
+        picture.set(dot.u, dot.v, 0, 0, 0);
+    }
+    for (const Fit fit : FITS) {
+        for (const Rotation rotation : {Rotation::degrees_90, Rotation::degrees_270}) {
+            PrepareOptions options{.fit = fit};
+            options.tone.rotation = rotation;
+            LitPicture expected;
+            for (const Dot& dot : dots) {
+                const bool ninety = rotation == Rotation::degrees_90;
+                expected.set_lit(ninety ? dot.x90 : dot.x270, ninety ? dot.y90 : dot.y270);
+            }
+            EXPECT_EQ(prepared(picture, options), expected) << "fit " << static_cast<int>(fit) << ", rotation "
+                                                            << static_cast<int>(rotation);
+        }
+    }
+}
+
+// The anchor shares the room as CSS's object-position does, rounded down,
+// worked by hand: the first and last frame column or row the picture's
+// black covers, for Fit's paper and Fill's cut.
+TEST(PreparePicture, TheAnchorSharesTheRoomRoundedDown)
+{
+    struct Case {
+        std::uint32_t width, height;
+        Fit fit;
+        std::uint8_t anchor_x, anchor_y;
+        std::size_t first_x, last_x, first_y, last_y;
+    };
+    const Case cases[] = {
+        // 100 x 64 fits 100 columns wide: 156 columns of paper.
+        {100, 64, Fit::fit, 50, 50, 78, 177, 0, 63},
+        {100, 64, Fit::fit, 0, 50, 0, 99, 0, 63},
+        {100, 64, Fit::fit, 100, 0, 156, 255, 0, 63},
+        {100, 64, Fit::fit, 1, 100, 1, 100, 0, 63},  // 1.56 rounded down
+        // 256 x 32 fits 32 rows high: 32 rows of paper.
+        {256, 32, Fit::fit, 0, 0, 0, 255, 0, 31},
+        {256, 32, Fit::fit, 0, 99, 0, 255, 31, 62},  // 31.68 rounded down
+        {256, 32, Fit::fit, 100, 100, 0, 255, 32, 63},
+    };
+    for (const Case& c : cases) {
+        const PrepareOptions options{.fit = c.fit, .anchor_x = c.anchor_x, .anchor_y = c.anchor_y};
+        const LitPicture lit = prepared(flat_picture(c.width, c.height, 0), options);
+        for (std::size_t y = 0; y < 64; ++y) {
+            for (std::size_t x = 0; x < 256; ++x) {
+                const bool inside = x >= c.first_x && x <= c.last_x && y >= c.first_y && y <= c.last_y;
+                ASSERT_EQ(lit.lit(x, y), inside) << c.width << " x " << c.height << ", anchor " << int{c.anchor_x}
+                                                 << " " << int{c.anchor_y} << " at (" << x << ", " << y << ")";
+            }
+        }
+    }
+    // Fill of 301 x 64 keeps 256 of the columns: 45 are cut. A black column
+    // at picture column c shows at frame column c - first, first being
+    // floor(45 * anchor / 100): 0, 14 (of 14.85), 22 and 45.
+    Picture wide = flat_picture(301, 64, 255);
+    for (std::uint32_t y = 0; y < 64; ++y) {
+        wide.set(150, y, 0, 0, 0);
+    }
+    for (const auto& [anchor, column] : {std::pair{0, 150}, {33, 136}, {50, 128}, {100, 105}}) {
+        LitPicture expected;
+        for (std::size_t y = 0; y < 64; ++y) {
+            expected.set_lit(static_cast<std::size_t>(column), y);
+        }
+        EXPECT_EQ(prepared(wide, {.fit = Fit::fill, .anchor_x = static_cast<std::uint8_t>(anchor)}), expected)
+            << "anchor " << anchor;
+    }
+}
+
+// A decoder passes over the rows that Fill cuts off: on the portrait
+// canvas a tall picture is cut top and bottom, where the anchor says.
+TEST(RowResampler, FillOnThePortraitCanvasAsksForTheAnchoredRows)
+{
+    struct Case {
+        std::uint32_t width, height;
+        Rotation rotation;
+        std::uint8_t anchor_y;
+        std::uint32_t first_wanted, wanted;
+    };
+    // 30 columns cover 64 at 64 / 30, so 120 of the 640 rows fill 256.
+    const Case cases[] = {
+        {30, 640, Rotation::degrees_90, 0, 0, 120},   {30, 640, Rotation::degrees_90, 50, 260, 120},
+        {30, 640, Rotation::degrees_270, 100, 520, 120}, {30, 640, Rotation::degrees_0, 50, 316, 8},
+    };
+    for (const Case& c : cases) {
+        PrepareOptions options{.fit = Fit::fill, .anchor_y = c.anchor_y};
+        options.tone.rotation = c.rotation;
+        GreyPicture grey;
+        RowResampler resampler;
+        ASSERT_EQ(resampler.start(c.width, c.height, options, grey), PrepareStatus::ok);
+        const std::vector<std::uint8_t> row(4 * std::size_t{c.width}, 0);
+        std::vector<std::uint32_t> wanted;
+        for (std::uint32_t y = 0; y < c.height; ++y) {
+            if (resampler.wants_row()) {
+                wanted.push_back(y);
+                resampler.take_row(row.data());
+            } else {
+                resampler.skip_row();
+            }
+        }
+        EXPECT_TRUE(resampler.finished());
+        ASSERT_FALSE(wanted.empty());
+        EXPECT_EQ(wanted.front(), c.first_wanted) << static_cast<int>(c.rotation) << ", " << int{c.anchor_y};
+        EXPECT_EQ(wanted.size(), c.wanted) << static_cast<int>(c.rotation) << ", " << int{c.anchor_y};
     }
 }
 

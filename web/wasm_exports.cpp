@@ -146,7 +146,9 @@ constexpr std::array<bool, SETTING_COUNT> first_stage()
         PrepareOptions changed;
         const unsigned default_value = SETTINGS.at(index).default_value;
         set_setting(changed, static_cast<SettingId>(index), default_value == 0 ? 1 : default_value - 1);
-        resamples.at(index) = changed.fit != original.fit || changed.paper != original.paper;
+        resamples.at(index) = changed.fit != original.fit || changed.paper != original.paper ||
+                              changed.anchor_x != original.anchor_x || changed.anchor_y != original.anchor_y ||
+                              quarter_turn(changed.tone.rotation) != quarter_turn(original.tone.rotation);
     }
     return resamples;
 }
@@ -267,7 +269,7 @@ PIXFOLD_EXPORT(resample) std::uint32_t resample(std::uint32_t width, std::uint32
     }
     const RgbaPicture picture{picture_start(), width, height};
     const PrepareOptions options = options_of_values();
-    return static_cast<std::uint32_t>(resample_picture(picture, options.fit, grey, options.paper));
+    return static_cast<std::uint32_t>(resample_picture(picture, options, grey));
 }
 
 // The kept grey picture, 256 x 64 levels of 16 bits, row by row: the page

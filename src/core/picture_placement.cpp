@@ -9,40 +9,45 @@ constexpr std::uint64_t rounded_quotient(std::uint64_t dividend, std::uint64_t d
     return (2 * dividend + divisor) / (2 * divisor);
 }
 
-// `length` pixels, kept within 1..`within`, in the middle of `within`.
-constexpr Span centred(std::uint64_t length, std::uint32_t within)
+// `length` pixels, kept within 1..`within`, `anchor` percent of the room
+// into `within`, rounded down.
+constexpr Span anchored(std::uint64_t length, std::uint32_t within, std::uint8_t anchor)
 {
     const auto count = static_cast<std::uint32_t>(length < 1 ? 1 : length > within ? within : length);
-    return {(within - count) / 2, count};
+    const auto first = static_cast<std::uint32_t>(std::uint64_t{within - count} * anchor / 100);
+    return {first, count};
 }
 
 }  // namespace
 
-Placement place_picture(std::uint32_t width, std::uint32_t height, Fit fit)
+Placement place_picture(std::uint32_t width, std::uint32_t height, const PrepareOptions& options)
 {
-    constexpr auto FRAME_WIDTH = static_cast<std::uint32_t>(IMAGE_WIDTH);
-    constexpr auto FRAME_HEIGHT = static_cast<std::uint32_t>(IMAGE_HEIGHT);
-    Placement placement{{{0, width}, {0, FRAME_WIDTH}}, {{0, height}, {0, FRAME_HEIGHT}}};
-    // Whether the picture is at least as wide, for its height, as the frame:
+    const Canvas canvas = canvas_of(options.tone.rotation);
+    Placement placement{{{0, width}, {0, canvas.width}}, {{0, height}, {0, canvas.height}}};
+    // Whether the picture is at least as wide, for its height, as the canvas:
     // then its width sets the scale that fits, and its height the one that fills.
     const std::uint64_t wide = width;
     const std::uint64_t high = height;
-    const bool wider = wide * FRAME_HEIGHT >= high * FRAME_WIDTH;
-    switch (fit) {
+    const bool wider = wide * canvas.height >= high * canvas.width;
+    switch (options.fit) {
     case Fit::stretch:
         break;
     case Fit::fit:
         if (wider) {
-            placement.y.frame = centred(rounded_quotient(high * FRAME_WIDTH, wide), FRAME_HEIGHT);
+            placement.y.frame =
+                anchored(rounded_quotient(high * canvas.width, wide), canvas.height, options.anchor_y);
         } else {
-            placement.x.frame = centred(rounded_quotient(wide * FRAME_HEIGHT, high), FRAME_WIDTH);
+            placement.x.frame =
+                anchored(rounded_quotient(wide * canvas.height, high), canvas.width, options.anchor_x);
         }
         break;
     case Fit::fill:
         if (wider) {
-            placement.x.picture = centred(rounded_quotient(high * FRAME_WIDTH, FRAME_HEIGHT), width);
+            placement.x.picture =
+                anchored(rounded_quotient(high * canvas.width, canvas.height), width, options.anchor_x);
         } else {
-            placement.y.picture = centred(rounded_quotient(wide * FRAME_HEIGHT, FRAME_WIDTH), height);
+            placement.y.picture =
+                anchored(rounded_quotient(wide * canvas.height, canvas.width), height, options.anchor_y);
         }
         break;
     }

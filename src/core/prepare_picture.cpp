@@ -5,7 +5,7 @@ namespace pixfold {
 PrepareStatus prepare_picture(const RgbaPicture& picture, const PrepareOptions& options, LitPicture& lit)
 {
     GreyPicture grey;
-    const PrepareStatus status = resample_picture(picture, options.fit, grey, options.paper);
+    const PrepareStatus status = resample_picture(picture, options, grey);
     if (status == PrepareStatus::ok) {
         light_picture(grey, options.tone, lit);
     }

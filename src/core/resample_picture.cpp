@@ -9,8 +9,9 @@
 // code carries its numerator, `paper_luma`, at most 255 * 255000 =
 // 65,025,000 < 2^26.
 //
-// Each axis scales a span of n picture pixels onto a span of m frame pixels
-// (picture_placement.hpp), on its own:
+// Each axis scales a span of n picture pixels onto a span of m canvas pixels
+// (picture_placement.hpp; the canvas is the frame, or the portrait canvas
+// turned onto it), on its own:
 //   n >= m, shrinking (or the same size): in units of 1/m picture pixel,
 //     frame pixel k covers [k n, (k + 1) n) and picture pixel p covers
 //     [p m, (p + 1) m); p weighs what they share. The weights of one frame
@@ -73,7 +74,8 @@ RowResampler::Tap RowResampler::enlarging_tap(std::uint32_t k, std::uint32_t n, 
     return {index, static_cast<std::uint32_t>(centre % step)};
 }
 
-PrepareStatus RowResampler::start(std::uint32_t width, std::uint32_t height, Fit fit, GreyPicture& grey, Paper paper)
+PrepareStatus RowResampler::start(std::uint32_t width, std::uint32_t height, const PrepareOptions& options,
+                                  GreyPicture& grey)
 {
     if (width == 0 || height == 0) {
         return PrepareStatus::empty_picture;
@@ -82,9 +84,10 @@ PrepareStatus RowResampler::start(std::uint32_t width, std::uint32_t height, Fit
         return PrepareStatus::picture_too_large;
     }
     *this = RowResampler();
-    placement_ = place_picture(width, height, fit);
+    placement_ = place_picture(width, height, options);
+    turned_ = quarter_turn(options.tone.rotation);
     grey_ = &grey;
-    const bool white = paper == Paper::white;
+    const bool white = options.paper == Paper::white;
     paper_luma_ = white ? PAPER_LUMA_PER_LEVEL : 0;
     denominator_ = std::uint64_t{weight_sum(placement_.x)} * weight_sum(placement_.y) * PAPER_LUMA_PER_LEVEL;
     if (!shrinking(placement_.x)) {
@@ -183,12 +186,17 @@ void RowResampler::add(RowSums& total, std::uint64_t weight, const RowSums& sums
     }
 }
 
+// Canvas row v is frame row v, or on the portrait canvas frame column
+// 255 - v, its pixel u at frame row u: a quarter turn clockwise.
 void RowResampler::write_row(std::uint32_t frame_row, const RowSums& total) const
 {
     const Span span = placement_.x.frame;
-    std::uint16_t* levels = grey_->levels.data() + IMAGE_WIDTH * (placement_.y.frame.first + frame_row);
+    const std::size_t row = placement_.y.frame.first + std::size_t{frame_row};
+    std::uint16_t* levels = grey_->levels.data();
+    const std::size_t start = turned_ ? IMAGE_WIDTH - 1 - row : IMAGE_WIDTH * row;
+    const std::size_t step = turned_ ? IMAGE_WIDTH : 1;
     for (std::uint32_t k = span.first; k < span.first + span.count; ++k) {
-        levels[k] = static_cast<std::uint16_t>(256 * total[k] / denominator_);
+        levels[start + step * k] = static_cast<std::uint16_t>(256 * total[k] / denominator_);
     }
 }
 
@@ -238,13 +246,13 @@ void RowResampler::take_enlarging(std::uint32_t r)
     }
 }
 
-PrepareStatus resample_picture(const RgbaPicture& picture, Fit fit, GreyPicture& grey, Paper paper)
+PrepareStatus resample_picture(const RgbaPicture& picture, const PrepareOptions& options, GreyPicture& grey)
 {
     if (picture.pixels == nullptr) {
         return PrepareStatus::empty_picture;
     }
     RowResampler resampler;
-    const PrepareStatus status = resampler.start(picture.width, picture.height, fit, grey, paper);
+    const PrepareStatus status = resampler.start(picture.width, picture.height, options, grey);
     if (status != PrepareStatus::ok) {
         return status;
     }

@@ -26,7 +26,7 @@ bool PreparedFrames::start_frame(std::uint32_t width, std::uint32_t height)
         bytes_ = std::move(larger);
     }
     // Within the limits, as the readers check before they call.
-    return resampler_.start(width, height, options_.fit, grey_, options_.paper) == PrepareStatus::ok;
+    return resampler_.start(width, height, options_, grey_) == PrepareStatus::ok;
 }
 
 void PreparedFrames::end_frame()

@@ -582,13 +582,13 @@ TEST(PictureFormats, TheFramesConverterTakesOneFrameAPicture)
     ASSERT_EQ(prepared.exit_status, 0);
 
     const std::string list = folder.path("pictures.txt");
-    write_whole_file(list, "90 none stretch white 0 0 0 0\t" + folder.path("still.gif") + "\n");
+    write_whole_file(list, "90 none stretch 50 50 white 0 0 0 0 0\t" + folder.path("still.gif") + "\n");
     CommandResult result = run_command(own_program(PIXFOLD_FRAMES_COMMAND) + std::vector<std::string>{"binary", list, folder.path("out")});
     EXPECT_EQ(result.standard_error, "");
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(read_whole_file(folder.path("out")), read_whole_file(folder.path("still.lcd")));
 
-    write_whole_file(list, "90 none stretch white 0 0 0 0\t" + folder.path("anim.gif") + "\n");
+    write_whole_file(list, "90 none stretch 50 50 white 0 0 0 0 0\t" + folder.path("anim.gif") + "\n");
     result = run_command(own_program(PIXFOLD_FRAMES_COMMAND) + std::vector<std::string>{"binary", list, folder.path("out")});
     EXPECT_EQ(result.standard_error, folder.path("anim.gif") + ": an animation of more than one frame\n");
     EXPECT_EQ(result.exit_status, 1);

@@ -234,8 +234,14 @@ OUTPUT of - is standard input or output.\n\
   -d, --dither=METHOD   none (default), floyd-steinberg, atkinson or bayer\n\
       --fit=MODE        stretch (default), fit (whole, on the paper) or\n\
                         fill (cropped to cover the frame)\n\
+      --anchor-x=PERCENT  where fit and fill set it, left to right, 0 to 100\n\
+                        (default 50)\n\
+      --anchor-y=PERCENT  where fit and fill set it, top to bottom, 0 to 100\n\
+                        (default 50)\n\
       --background=PAPER  white (default) or black\n\
   -i, --invert          light the pixels that would be dark, and the reverse\n\
+      --rotate=DEGREES  0 (default), 90 (clockwise, on a portrait canvas), 180\n\
+                        or 270 (on a portrait canvas)\n\
       --rotate-180      turn the picture upside down\n\
       --mirror          then swap left and right\n\
       --flip            then swap top and bottom\n\

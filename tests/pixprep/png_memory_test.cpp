@@ -163,7 +163,7 @@ void expect_run(const Program& program, const WorkFolder& folder, const std::str
     std::vector<std::string> arguments;
     if (program.frames) {
         const std::string list = folder.path("pictures.txt");
-        write_whole_file(list, "128 none stretch white 0 0 0 0\t" + picture + "\n");
+        write_whole_file(list, "128 none stretch 50 50 white 0 0 0 0 0\t" + picture + "\n");
         arguments = {PIXFOLD_FRAMES_COMMAND, "binary", list, output};
     } else {
         arguments = {PIXPREP_COMMAND, picture, output};

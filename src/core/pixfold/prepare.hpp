@@ -5,9 +5,11 @@
 // so every build, native or WebAssembly, gives the same bits.
 //
 // It runs in two stages, so a front end that changes only the tone settings
-// (threshold, dithering, invert, rotation, mirror, flip) redoes only the second, cheap one:
+// (threshold, dithering, invert, rotation by a half turn, mirror, flip)
+// redoes only the second, cheap one:
 //
-//   RgbaPicture --resample_picture(fit, paper)--> GreyPicture --light_picture(tone)--> LitPicture
+//   RgbaPicture --resample_picture(fit, paper, anchor, quarter turn)--> GreyPicture
+//               --light_picture(tone)--> LitPicture
 //
 // prepare_picture does both. Its GreyPicture lives on the stack (32 KB, some
 // 45 KB in all); a front end with a small stack, or one that keeps the grey
@@ -54,13 +56,31 @@ constexpr bool within_limits(std::uint64_t width, std::uint64_t height)
 inline constexpr std::uint64_t MAX_PICTURE_FILE_SIZE = 4 * MAX_PICTURE_PIXELS;
 
 // How the picture's shape is made 256 x 64. Sizes are rounded half up to
-// whole pixels; where the paper or the cut is an odd number of pixels, the
-// extra one is on the right or at the bottom.
+// whole pixels; the paper or the cut is shared as the anchor says
+// (PrepareOptions), rounded down: centred by default, where an odd number of
+// pixels leaves the extra one on the right or at the bottom. The frame here is
+// the canvas the rotation places the picture on.
 enum class Fit : std::uint8_t {
     stretch,  // each side scaled on its own to fill the frame
-    fit,      // scaled whole to fit inside, centred; the rest is paper
-    fill,     // scaled to cover the frame, centred; what stands out is cut off
+    fit,      // scaled whole to fit inside, at the anchor; the rest is paper
+    fill,     // scaled to cover the frame, at the anchor; what stands out is cut off
 };
+
+// How far the picture is turned clockwise before it is placed. A quarter
+// turn places it on a portrait canvas, 64 pixels wide and 256 high, which is
+// then turned onto the frame pixel for pixel, so a portrait picture fills a
+// display mounted on its side.
+enum class Rotation : std::uint8_t {
+    degrees_0,
+    degrees_90,
+    degrees_180,
+    degrees_270,
+};
+
+constexpr bool quarter_turn(Rotation rotation)
+{
+    return rotation == Rotation::degrees_90 || rotation == Rotation::degrees_270;
+}
 
 // The paper the picture is laid on: what shows through its transparent
 // parts, and around it where Fit leaves room.
@@ -96,15 +116,21 @@ struct ToneOptions {
     std::uint8_t threshold = 128;  // 0..255: without dithering, lit where grey < threshold
     Dithering dithering = Dithering::none;
     bool invert = false;      // every pixel the opposite of what it would be
-    bool rotate_180 = false;  // for a display mounted upside down
+    bool rotate_180 = false;  // for a display mounted upside down: half a turn more
     bool mirror = false;      // after the rotation, left and right swapped (a display seen in a mirror)
     bool flip = false;        // after the rotation, top and bottom swapped
+    Rotation rotation = Rotation::degrees_0;  // before the rotation by rotate_180; a quarter turn is of the first stage
 };
 
 struct PrepareOptions {
     Fit fit = Fit::stretch;
     ToneOptions tone;
     Paper paper = Paper::white;  // of the first stage, with fit
+    // Where Fit and Fill set the picture, as CSS's object-position does: in
+    // percent of the room left or cut along each side, 0 at the left or top,
+    // 50 centred, 100 at the right or bottom. Of the first stage, with fit.
+    std::uint8_t anchor_x = 50;
+    std::uint8_t anchor_y = 50;
 };
 
 // The picture on its paper, grey, scaled to 256 x 64: level (x, y) is the
@@ -145,7 +171,11 @@ constexpr const char* prepare_status_text(PrepareStatus status)
 // channel laid over the paper by its alpha), and so does the room Fit
 // leaves around the picture; colour becomes grey by luma of the stored values
 // (Rec. 601: 0.299 R + 0.587 G + 0.114 B), and the picture is scaled to
-// 256 x 64 as `fit` says, each axis on its own: where it shrinks (or keeps
+// 256 x 64 as `fit` and the anchor say, or for a rotation by a quarter turn
+// (90 or 270 degrees) to the portrait canvas, 64 x 256, which is then turned
+// a quarter clockwise onto the 256 x 64 levels, each level moved whole (the
+// rest of a turn of 270 is the second stage's). Each axis is scaled on its
+// own (picture_placement.hpp): where it shrinks (or keeps
 // its size), an output pixel is the average of the area it covers, partly
 // covered picture pixels weighed by the part; where it enlarges, bilinear
 // between the two nearest picture pixel centres, held at the edges. Each
@@ -155,10 +185,12 @@ constexpr const char* prepare_status_text(PrepareStatus status)
 // picture_too_large, without reading any pixel; `grey` is left as it was
 // unless the status is ok. A decoder that makes the rows one at a time gives
 // them to a RowResampler (pixfold/row_resampler.hpp) instead, for the same
-// levels without the whole picture.
-PrepareStatus resample_picture(const RgbaPicture& picture, Fit fit, GreyPicture& grey, Paper paper = Paper::white);
+// levels without the whole picture. Of `options`, only fit, paper, the
+// anchor and whether tone.rotation is a quarter turn are used.
+PrepareStatus resample_picture(const RgbaPicture& picture, const PrepareOptions& options, GreyPicture& grey);
 
-// Second stage: rotation, then mirror and flip (the picture as a display
+// Second stage: rotation by a half turn (for 180 and 270 degrees, and for
+// rotate_180, so the two together turn a whole turn), then mirror and flip (the picture as a display
 // mounted that way shows it, so dithering runs in the display's own order),
 // then the tone settings, then inversion. Cannot fail. The second form writes every pixel of `lit`.
 LitPicture light_picture(const GreyPicture& grey, const ToneOptions& tone);

@@ -236,8 +236,11 @@ constexpr unsigned setting_of(const PrepareOptions& options, SettingId id)
     case SettingId::threshold: return options.tone.threshold;
     case SettingId::dither: return static_cast<unsigned>(options.tone.dithering);
     case SettingId::fit: return static_cast<unsigned>(options.fit);
+    case SettingId::anchor_x: return options.anchor_x;
+    case SettingId::anchor_y: return options.anchor_y;
     case SettingId::background: return static_cast<unsigned>(options.paper);
     case SettingId::invert: return options.tone.invert ? 1 : 0;
+    case SettingId::rotate: return static_cast<unsigned>(options.tone.rotation);
     case SettingId::rotate_180: return options.tone.rotate_180 ? 1 : 0;
     case SettingId::mirror: return options.tone.mirror ? 1 : 0;
     case SettingId::flip: return options.tone.flip ? 1 : 0;
@@ -251,8 +254,11 @@ constexpr void set_setting(PrepareOptions& options, SettingId id, unsigned value
     case SettingId::threshold: options.tone.threshold = static_cast<std::uint8_t>(value); break;
     case SettingId::dither: options.tone.dithering = static_cast<Dithering>(value); break;
     case SettingId::fit: options.fit = static_cast<Fit>(value); break;
+    case SettingId::anchor_x: options.anchor_x = static_cast<std::uint8_t>(value); break;
+    case SettingId::anchor_y: options.anchor_y = static_cast<std::uint8_t>(value); break;
     case SettingId::background: options.paper = static_cast<Paper>(value); break;
     case SettingId::invert: options.tone.invert = value != 0; break;
+    case SettingId::rotate: options.tone.rotation = static_cast<Rotation>(value); break;
     case SettingId::rotate_180: options.tone.rotate_180 = value != 0; break;
     case SettingId::mirror: options.tone.mirror = value != 0; break;
     case SettingId::flip: options.tone.flip = value != 0; break;
