@@ -46,6 +46,9 @@ function resampleEntry(entry, rgba) {
   if (result.status !== 0) throw new UnreadableFile(statusText(result.status, rgba.width, rgba.height));
   entry.grey = result.grey;
   entry.key = firstStageKey(values);
+  // Its size, for the anchor a drag moves.
+  entry.width = rgba.width;
+  entry.height = rgba.height;
 }
 
 function forgetPlaced() {

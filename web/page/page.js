@@ -13,8 +13,9 @@ let GREY_BYTES = 0;
 let MAX_PICTURE_FILE_SIZE = 0;
 // The most frames the page holds, from all the files of one choice: each
 // prepared frame keeps about 34 KB (its grey picture and the frame; its
-// pixels are read again from the file when the first stage changes), and its
-// thumbnail 64 KB, whatever the size of the picture.
+// pixels are read again from its file when the first stage changes), and its
+// thumbnail 64 KB once it has come into view, whatever the size of the
+// picture: some 100 MB for them all.
 const MAX_FRAMES = 1000;
 const SETTINGS_KEY = 'pixfold.settings';
 const LCD_PAPER = [184, 199, 154];
@@ -480,22 +481,25 @@ function drawFrame(canvas, frame) {
       lit += on ? 1 : 0;
     }
   }
-  context.putImageData(image, 0, 0);
+  putAsShown(canvas, image);
   return lit;
 }
 
 // The largest whole scale at which the preview fits beside the controls.
 function scalePreview() {
+  const preview = $('preview');
   const room = $('preview-section').clientWidth - 24;
-  const scale = Math.max(1, Math.min(8, Math.floor(room / WIDTH)));
-  $('preview').style.width = `${WIDTH * scale}px`;
-  $('preview').style.height = `${HEIGHT * scale}px`;
+  // A portrait preview (portrait.js) no taller than most of the window.
+  const tall = preview.height > preview.width ? Math.floor((0.75 * window.innerHeight) / preview.height) : 8;
+  const scale = Math.max(1, Math.min(8, tall, Math.floor(room / preview.width)));
+  preview.style.width = `${preview.width * scale}px`;
+  preview.style.height = `${preview.height * scale}px`;
 }
 
 function showCurrent() {
   const preview = $('preview');
   if (entries.length === 0) {
-    preview.getContext('2d').clearRect(0, 0, WIDTH, HEIGHT);
+    preview.getContext('2d').clearRect(0, 0, preview.width, preview.height);
     preview.setAttribute('aria-label', 'Preview of the frame: nothing open yet');
     $('preview-caption').textContent = '';
   } else {
@@ -839,6 +843,7 @@ function wire() {
     if (files.length) { event.preventDefault(); openFiles(files); }
   });
   window.addEventListener('resize', scalePreview);
+  wireAnchorDrag();
 }
 
 async function start() {

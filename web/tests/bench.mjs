@@ -160,6 +160,7 @@ try {
     const alone = await launch('chromium', folder);
     try {
       const opened = await openPage(alone, folder);
+      opened.page.setDefaultTimeout(300000);
       const session = await opened.page.createCDPSession();
       const settled = async () => { await session.send('HeapProfiler.collectGarbage'); return rendererMemory(alone); };
       const rest = await settled();

@@ -9,13 +9,13 @@
 // their executables, when they are not on PATH.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { existsSync, linkSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { basename, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   BUILD, DITHERING, ENGINES, FIT, FRAME_SIZE, PAPER, REPOSITORY, button, chooseFiles, control, crc32, download, frames, launch,
-  nativeFrame, orientedFrame,
+  nativeFrame, orientedFrame, rendererMemory,
   openPage, PNG_SIGNATURE, pngChunk, pngFile, pngHeader, pngImageData, run, scratchFolder, seeded, testPicture,
 } from './lib.mjs';
 
@@ -196,6 +196,26 @@ const rectangleFrames = rectangles.map(([x0, y0, x1, y1]) => {
 });
 const haveRectangles = spawnSync('convert', [...rectangles.flatMap((r) => ['(', '-size', '90x60', 'xc:white', '-fill', 'black',
   '-draw', `rectangle ${r.join(',')}`, ')']), '-loop', '0', fixture('rectangles.gif')]).status === 0;
+
+// A portrait picture of the display on its side, 64 × 256, black and white
+// and the same no way round: a bar down the left of its top half, a block at
+// the right of its foot.
+const uprightBlack = (x, y) => (x < 20 && y < 128) || (x >= 40 && y >= 200);
+const upright = { width: 64, height: 256, pixels: new Uint8Array(4 * 64 * 256) };
+for (let y = 0; y < 256; ++y) {
+  for (let x = 0; x < 64; ++x) upright.pixels.set(uprightBlack(x, y) ? [0, 0, 0, 255] : [255, 255, 255, 255], 4 * (64 * y + x));
+}
+writeFileSync(fixture('upright.png'), pngFile(upright));
+// Twice as wide as the frame: Fill cuts half of each away.
+const wide = [testPicture(512, 64, 5), testPicture(512, 64, 6)];
+wide.forEach((picture, i) => writeFileSync(fixture(`wide-${i + 1}.png`), pngFile(picture)));
+
+// A hundred photos of 2.4 megapixels, one picture under a hundred names.
+const PHOTOS = 100;
+const photoMade = spawnSync('convert', ['-seed', '7', '-size', '1900x1264', 'plasma:', '-quality', '90',
+  fixture('photo-0.jpg')]).status === 0;
+const photos = Array.from({ length: PHOTOS }, (_, i) => fixture(`photo-${i}.jpg`));
+if (photoMade) photos.slice(1).forEach((path) => linkSync(photos[0], path));
 
 // Black, white, then the left half black: 16384, 0 and 8192 pixels lit.
 const gif = spawnSync('convert', ['-size', '256x64', 'xc:black', 'xc:white',
@@ -521,6 +541,69 @@ for (const engine of engines) {
       await closePage(opened);
     });
 
+    test('Rotate 90° and 270° show the preview and thumbnails upright, as the display on its side shows the frame', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      await chooseFiles(page, [fixture('upright.png')]);
+      // Each canvas's size, on the page and in pixels, and where it shows ink.
+      const shown = (selector) => page.$eval(selector, (canvas) => {
+        const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+        const ink = [];
+        for (let at = 0; at < data.length; at += 4) ink.push(data[at] === 30 && data[at + 1] === 43 && data[at + 2] === 23 ? 1 : 0);
+        const box = canvas.getBoundingClientRect();
+        return { width: canvas.width, height: canvas.height, tall: box.height > box.width, ink: ink.join('') };
+      });
+      const want = Array.from({ length: 256 * 64 }, (_, i) => (uprightBlack(i % 64, Math.floor(i / 64)) ? 1 : 0)).join('');
+      for (const degrees of ['90', '270']) {
+        await chooseOption(page, 'Rotate', `${degrees}°`);
+        assert.deepEqual(await get(page, 'Download .lcd', 'upright.lcd'), nativeFrame(upright, {}, { rotate: degrees }), degrees);
+        for (const selector of ['#preview', '#strip canvas']) {
+          assert.deepEqual(await shown(selector), { width: 64, height: 256, tall: true, ink: want }, `${selector} at ${degrees}°`);
+        }
+      }
+      await chooseOption(page, 'Rotate', '0°');
+      await page.waitForFunction(() => document.getElementById('preview').width === 256);
+      const landscape = await shown('#preview');
+      assert.deepEqual([landscape.width, landscape.height, landscape.tall], [256, 64, false]);
+      await closePage(opened);
+    });
+
+    test('dragging the preview in Fill, or its arrow keys, moves the picture\'s anchor, and every frame follows', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      await chooseFiles(page, [fixture('wide-1.png'), fixture('wide-2.png')]);
+      await chooseOption(page, 'Fit', 'Fill');
+      const anchor = async () => [await (await control(page, 'Horizontal position')).evaluate((e) => e.value),
+        await (await control(page, 'Vertical position')).evaluate((e) => e.value), await page.$eval('#anchor-x-value', (o) => o.value)];
+      const want = (x) => Buffer.concat(wide.map((picture) => nativeFrame(picture, { fit: 'Fill' }, { 'anchor-x': x })));
+      assert.deepEqual(await get(page, 'Download .lcd', 'wide-1.lcd'), want(50));
+
+      // 64 of the frame's pixels to the right: a quarter of the 256 cut away, so the anchor goes from 50 to 25.
+      await (await page.$('#preview')).scrollIntoView();
+      const box = await (await page.$('#preview')).boundingBox();
+      const pixel = box.width / 256;
+      const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+      await page.mouse.move(x, y);
+      await page.mouse.down();
+      await page.mouse.move(x + 32 * pixel, y + 10, { steps: 3 });
+      await page.mouse.move(x + 64 * pixel, y + 20, { steps: 3 });
+      await page.mouse.up();
+      assert.deepEqual(await anchor(), ['25', '50', '25'], 'the picture is as high as the frame: it has no room to move up or down');
+      assert.deepEqual(await get(page, 'Download .lcd', 'wide-1.lcd'), want(25));
+
+      // Left moves the picture left: three presses, and one more held with Shift.
+      await (await page.$('#preview')).focus();
+      for (let i = 0; i < 3; ++i) await page.keyboard.press('ArrowLeft');
+      await page.keyboard.press('ArrowUp');
+      assert.deepEqual(await anchor(), ['28', '50', '28']);
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('ArrowLeft');
+      await page.keyboard.up('Shift');
+      assert.deepEqual(await anchor(), ['38', '50', '38']);
+      assert.deepEqual(await get(page, 'Download .lcd', 'wide-1.lcd'), want(38));
+      await closePage(opened);
+    });
+
     test('Invert, Rotate 180°, Mirror and Flip change BMP and .lcd frames exactly; the other settings do not', async () => {
       const opened = await openPage(browser, downloads);
       const { page } = opened;
@@ -768,16 +851,16 @@ for (const engine of engines) {
       await chooseFiles(page, [example]);
       await page.evaluate(() => document.activeElement?.blur());
       const reached = [];
-      for (let i = 0; i < 15; ++i) {
+      for (let i = 0; i < 19; ++i) {
         await page.keyboard.press('Tab');
         reached.push(await page.evaluate(() => {
           const e = document.activeElement;
           return e.labels?.[0]?.textContent.trim() || e.textContent.trim() || e.id;
         }));
       }
-      assert.deepEqual(reached, ['Open pictures', 'Threshold', 'Dithering', 'Fit', 'Background', 'Invert',
-        'Rotate 180°', 'Mirror', 'Flip', '1. pixfold.bmp', 'C name', 'PROGMEM (AVR: keep the frames in flash)', 'Download .lcd', 'Download .bmp',
-        'Download C']);
+      assert.deepEqual(reached, ['Open pictures', 'Threshold', 'Dithering', 'Fit', 'Horizontal position', 'Vertical position',
+        'Background', 'Invert', 'Rotate', 'Rotate 180°', 'Mirror', 'Flip', 'preview', '1. pixfold.bmp', 'C name',
+        'PROGMEM (AVR: keep the frames in flash)', 'Download .lcd', 'Download .bmp', 'Download C']);
       await page.keyboard.down('Shift');
       await page.keyboard.press('Tab');
       await page.keyboard.up('Shift');
@@ -827,6 +910,32 @@ for (const engine of engines) {
       }
       assert.deepEqual(states, ['77', 'Atkinson', 'Fill', 'Black', false, true, false, true]);
       assert.equal(await page.$eval('#threshold-value', (o) => o.value), '77');
+      await closePage(opened);
+    });
+
+    // The tab's own memory, as the system counts it, where the browser's
+    // processes can be looked at: Chromium's, on Linux.
+    test(`${PHOTOS} photos of 2.4 megapixels take at most 250 MB of the tab's memory, before and after Fit changes`, {
+      skip: (engine !== 'chromium' && 'the memory of Chromium\'s processes alone is measured') ||
+        (!existsSync('/proc/self/smaps_rollup') && 'the system counts no process\'s memory here') ||
+        (!photoMade && 'ImageMagick\'s convert is not installed'),
+    }, async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      page.setDefaultTimeout(120000);
+      const session = await page.createCDPSession();
+      const settled = async () => { await session.send('HeapProfiler.collectGarbage'); return rendererMemory(browser); };
+      const atRest = await settled();
+      assert.ok(atRest, 'the tab\'s renderer process is found');
+      await chooseFiles(page, photos);
+      assert.equal(await page.$$eval('#strip li', (list) => list.length), PHOTOS);
+      const holding = await settled();
+      await chooseOption(page, 'Fit', 'Fill');
+      await page.waitForFunction(() => !document.getElementById('download-lcd').disabled);
+      const changed = await settled();
+      for (const [when, figures] of [['holding them', holding], ['after Fit changed', changed]]) {
+        assert.ok(figures.own <= 250e6, `${when}: ${figures.own} bytes (${atRest.own} at rest)`);
+      }
       await closePage(opened);
     });
 

@@ -68,9 +68,10 @@ export function orientedFrame(frame, settings) {
   return result;
 }
 
-// The native library's frame of an RGBA picture with the page's settings.
-export function nativeFrame({ width, height, pixels }, settings) {
-  const named = Object.entries(commandSettings(settings)).map(([name, value]) => `${name}=${value}`);
+// The native library's frame of an RGBA picture with the page's settings,
+// and any other settings by the commands' names.
+export function nativeFrame({ width, height, pixels }, settings, others = {}) {
+  const named = Object.entries({ ...commandSettings(settings), ...others }).map(([name, value]) => `${name}=${value}`);
   return run('web/prepare_raw', [String(width), String(height), ...named], pixels);
 }
 
