@@ -1,6 +1,7 @@
 # pixfold_add_frames(<name> [ALIGN <bytes>] [SECTION <section>] [PROGMEM]
 #                    [THRESHOLD <0-255>] [DITHER <method>] [FIT <mode>]
-#                    [BACKGROUND <paper>] [INVERT] [ROTATE_180] [MIRROR] [FLIP]
+#                    [ANCHOR_X <0-100>] [ANCHOR_Y <0-100>] [BACKGROUND <paper>]
+#                    [INVERT] [ROTATE <degrees>] [ROTATE_180] [MIRROR] [FLIP]
 #                    PICTURES <picture.bmp|picture.png|.jpg|.gif|.webp>...)
 # pixfold_add_frames(<name> <picture>...)   the same, with no options
 #
@@ -34,9 +35,12 @@
 #   THRESHOLD <number> PIXFOLD_THRESHOLD    each takes the values pixprep's
 #   DITHER <method>    PIXFOLD_DITHER       option of that name takes
 #   FIT <mode>         PIXFOLD_FIT          (pixprep --help lists them, with
-#   BACKGROUND <paper> PIXFOLD_BACKGROUND   their defaults); a flag is ON or
-#   INVERT             PIXFOLD_INVERT       OFF (or CMake's other words for
-#   ROTATE_180         PIXFOLD_ROTATE_180   true and false: YES, 1, ...)
+#   ANCHOR_X <percent> PIXFOLD_ANCHOR_X     their defaults); a flag is ON or
+#   ANCHOR_Y <percent> PIXFOLD_ANCHOR_Y     OFF (or CMake's other words for
+#   BACKGROUND <paper> PIXFOLD_BACKGROUND   true and false: YES, 1, ...)
+#   INVERT             PIXFOLD_INVERT
+#   ROTATE <degrees>   PIXFOLD_ROTATE
+#   ROTATE_180         PIXFOLD_ROTATE_180
 #   MIRROR             PIXFOLD_MIRROR
 #   FLIP               PIXFOLD_FLIP
 # For example

@@ -14,8 +14,8 @@ namespace pixfold {
 namespace {
 
 // The frame's pixels moved one at a time, as the display shows them, by the
-// plain per-pixel model of the layout: turned, then mirrored, then flipped,
-// then inverted.
+// plain per-pixel model of the layout: turned (by the rotation, then by
+// rotate-180), then mirrored, then flipped, then inverted.
 DisplayImage model_oriented(const DisplayImage& frame, const ToneOptions& tone)
 {
     LitPicture picture = model_display_picture(frame);
@@ -29,8 +29,12 @@ DisplayImage model_oriented(const DisplayImage& frame, const ToneOptions& tone)
         }
         picture = result;
     };
+    const auto half_turn = [](std::size_t x, std::size_t y) { return std::pair{255 - x, 63 - y}; };
+    if (tone.rotation == Rotation::degrees_180) {
+        moved(half_turn);
+    }
     if (tone.rotate_180) {
-        moved([](std::size_t x, std::size_t y) { return std::pair{255 - x, 63 - y}; });
+        moved(half_turn);
     }
     if (tone.mirror) {
         moved([](std::size_t x, std::size_t y) { return std::pair{255 - x, y}; });
@@ -52,16 +56,30 @@ TEST(FrameOrientation, EverySettingMovesThePixelsAsTheModelDoes)
 {
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
         const auto frame = random_bytes<DISPLAY_IMAGE_SIZE>(seed);
-        for (int flags = 0; flags < 16; ++flags) {
+        for (int flags = 0; flags < 32; ++flags) {
             ToneOptions tone;
             tone.invert = (flags & 1) != 0;
             tone.rotate_180 = (flags & 2) != 0;
             tone.mirror = (flags & 4) != 0;
             tone.flip = (flags & 8) != 0;
+            tone.rotation = (flags & 16) != 0 ? Rotation::degrees_180 : Rotation::degrees_0;
             DisplayImage oriented = frame;
-            orient_frame(oriented, tone);
+            EXPECT_TRUE(orient_frame(oriented, tone));
             EXPECT_EQ(oriented, model_oriented(frame, tone)) << "seed " << seed << ", flags " << flags;
         }
+    }
+}
+
+TEST(FrameOrientation, AQuarterTurnIsRefusedLeavingTheFrame)
+{
+    const auto frame = random_bytes<DISPLAY_IMAGE_SIZE>(4);
+    for (const Rotation rotation : {Rotation::degrees_90, Rotation::degrees_270}) {
+        ToneOptions tone;
+        tone.rotation = rotation;
+        tone.invert = true;
+        DisplayImage oriented = frame;
+        EXPECT_FALSE(orient_frame(oriented, tone));
+        EXPECT_EQ(oriented, frame);
     }
 }
 
@@ -106,16 +124,17 @@ TEST(FrameOrientation, AFrameOrientedAsPreparedIsThePreparedFrame)
         }
     }
     const RgbaPicture picture{rgba.data(), 256, 64};
-    for (int flags = 0; flags < 16; ++flags) {
+    for (int flags = 0; flags < 32; ++flags) {
         PrepareOptions options;
         options.tone.invert = (flags & 1) != 0;
         options.tone.rotate_180 = (flags & 2) != 0;
         options.tone.mirror = (flags & 4) != 0;
         options.tone.flip = (flags & 8) != 0;
+        options.tone.rotation = (flags & 16) != 0 ? Rotation::degrees_180 : Rotation::degrees_0;
         LitPicture prepared;
         ASSERT_EQ(prepare_picture(picture, options, prepared), PrepareStatus::ok);
         DisplayImage frame = frame_of(lit);
-        orient_frame(frame, options.tone);
+        ASSERT_TRUE(orient_frame(frame, options.tone));
         EXPECT_EQ(frame, frame_of(prepared)) << flags;
     }
 }

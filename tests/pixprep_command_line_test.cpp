@@ -178,6 +178,48 @@ TEST(CommandLine, ReadsEverySetting)
     EXPECT_EQ(line.output_kind, OutputKind::frame);
 }
 
+// --anchor names both of the anchor's percentages at once, as CSS's
+// object-position keywords do; the last of it and --anchor-x or --anchor-y
+// counts. Anything else is refused, naming the value and listing the names.
+TEST(CommandLine, TheAnchorByName)
+{
+    struct Case {
+        std::vector<const NativeChar*> options;
+        unsigned x, y;
+    };
+    const Case cases[] = {
+        {{NATIVE("--anchor=center")}, 50, 50},
+        {{NATIVE("--anchor"), NATIVE("top")}, 50, 0},
+        {{NATIVE("--anchor=bottom")}, 50, 100},
+        {{NATIVE("--anchor=left")}, 0, 50},
+        {{NATIVE("--anchor=right")}, 100, 50},
+        {{NATIVE("--anchor=top-left")}, 0, 0},
+        {{NATIVE("--anchor=top-right")}, 100, 0},
+        {{NATIVE("--anchor=bottom-left")}, 0, 100},
+        {{NATIVE("--anchor=bottom-right")}, 100, 100},
+        {{NATIVE("--anchor=top-left"), NATIVE("--anchor-x=30")}, 30, 0},
+        {{NATIVE("--anchor-y=70"), NATIVE("--anchor=left")}, 0, 50},
+    };
+    for (const Case& c : cases) {
+        std::vector<const NativeChar*> arguments = c.options;
+        arguments.insert(arguments.end(), {NATIVE("in.png"), NATIVE("out.lcd")});
+        const CommandLine line = read_command_line(arguments);
+        ASSERT_EQ(line.request, Request::prepare) << c.options.back();
+        EXPECT_EQ(line.preparation.anchor_x, c.x) << c.options.back();
+        EXPECT_EQ(line.preparation.anchor_y, c.y) << c.options.back();
+    }
+    for (const NativeChar* wrong : {NATIVE("Top"), NATIVE("centre"), NATIVE("top-"), NATIVE("left-top"), NATIVE(""),
+                                    NATIVE("50")}) {
+        const std::vector<const NativeChar*> arguments{NATIVE("--anchor"), wrong, NATIVE("in.png"), NATIVE("out.lcd")};
+        const CommandLine line = read_command_line(arguments);
+        ASSERT_EQ(line.request, Request::usage_error);
+        EXPECT_STREQ(line.error.before, "invalid anchor '");
+        EXPECT_EQ(NativeText(line.error.argument), NativeText(wrong));
+        EXPECT_STREQ(line.error.after,
+                     "': give center, top, bottom, left, right, top-left, top-right, bottom-left or bottom-right");
+    }
+}
+
 // Nothing given, the defaults: the preparation's own.
 TEST(CommandLine, LeavesTheDefaultsWhenNoOptionIsGiven)
 {

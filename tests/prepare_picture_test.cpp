@@ -954,6 +954,7 @@ TEST(PreparePicture, TheAnchorSharesTheRoomRoundedDown)
         {100, 64, Fit::fit, 0, 50, 0, 99, 0, 63},
         {100, 64, Fit::fit, 100, 0, 156, 255, 0, 63},
         {100, 64, Fit::fit, 1, 100, 1, 100, 0, 63},  // 1.56 rounded down
+        {100, 64, Fit::fit, 255, 50, 156, 255, 0, 63},  // beyond 100, as 100
         // 256 x 32 fits 32 rows high: 32 rows of paper.
         {256, 32, Fit::fit, 0, 0, 0, 255, 0, 31},
         {256, 32, Fit::fit, 0, 99, 0, 255, 31, 62},  // 31.68 rounded down

@@ -289,11 +289,11 @@ PIXFOLD_EXPORT(light) unsigned char* light()
 
 // The frame in the frame buffer (one the page did not prepare: a BMP's or a
 // .lcd file's) turned, mirrored, flipped and inverted as setting_values()
-// say, exactly; returns the frame buffer.
+// say, exactly; returns the frame buffer, or 0, the frame left as it was,
+// where the rotation is a quarter turn, which no frame takes exactly.
 PIXFOLD_EXPORT(orient) unsigned char* orient()
 {
-    orient_frame(frame, options_of_values().tone);
-    return frame.data();
+    return orient_frame(frame, options_of_values().tone) ? frame.data() : nullptr;
 }
 
 PIXFOLD_EXPORT(frame_buffer) unsigned char* frame_buffer()

@@ -64,6 +64,9 @@ OUTPUT of - is standard input or output.\n\
 \n";
 
 constexpr const char* HELP_FOOT = "\
+      --anchor=PLACE    both positions by name: center, top, bottom, left,\n\
+                        right, top-left, top-right, bottom-left or\n\
+                        bottom-right\n\
       --format=KIND     write bmp, lcd or c, whatever OUTPUT's name says\n\
   -h, --help            show this help and exit\n\
       --version         show the version and exit\n\

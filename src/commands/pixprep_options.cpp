@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <span>
 #include <utility>
 
 #include "command_messages.hpp"
+#include "pixfold/anchor_names.hpp"
 #include "pixfold/settings.hpp"
 
 namespace pixfold {
@@ -17,7 +19,7 @@ using pixfold::SETTINGS;
 
 // A setting of the preparation, by its place in the table, or one of
 // pixprep's own options.
-enum class Action : std::uint8_t { setting, format, help, version };
+enum class Action : std::uint8_t { setting, anchor, format, help, version };
 
 struct OptionName {
     const char* long_name;
@@ -28,17 +30,18 @@ struct OptionName {
 };
 
 // The settings' options, in the table's order, then pixprep's own.
-constexpr std::array<OptionName, SETTING_COUNT + 3> options_of()
+constexpr std::array<OptionName, SETTING_COUNT + 4> options_of()
 {
-    std::array<OptionName, SETTING_COUNT + 3> options{};
+    std::array<OptionName, SETTING_COUNT + 4> options{};
     for (std::size_t index = 0; index < SETTING_COUNT; ++index) {
         const pixfold::Setting& setting = SETTINGS.at(index);
         options.at(index) = {setting.name, setting.letter[0], setting.kind != pixfold::SettingKind::flag,
                              Action::setting, index};
     }
-    options.at(SETTING_COUNT) = {"format", '\0', true, Action::format};
-    options.at(SETTING_COUNT + 1) = {"help", 'h', false, Action::help};
-    options.at(SETTING_COUNT + 2) = {"version", '\0', false, Action::version};
+    options.at(SETTING_COUNT) = {"anchor", '\0', true, Action::anchor};
+    options.at(SETTING_COUNT + 1) = {"format", '\0', true, Action::format};
+    options.at(SETTING_COUNT + 2) = {"help", 'h', false, Action::help};
+    options.at(SETTING_COUNT + 3) = {"version", '\0', false, Action::version};
     return options;
 }
 
@@ -94,6 +97,23 @@ constexpr std::array<std::pair<const char*, const char*>, sizeof...(settings)> r
 }
 
 constexpr std::array REFUSALS = refusals(std::make_index_sequence<SETTING_COUNT>{});
+
+// What follows a value --anchor does not take: "': give center, top, ...".
+constexpr std::size_t write_anchor_refusal(std::span<char> out)
+{
+    return pixfold::put_anchor_names(out, pixfold::setting_table::put("': give ", out, 0));
+}
+
+class AnchorRefusal {
+public:
+    constexpr AnchorRefusal() { write_anchor_refusal(text_); }
+    [[nodiscard]] constexpr const char* text() const { return text_.data(); }
+
+private:
+    std::array<char, write_anchor_refusal({}) + 1> text_{};
+};
+
+constexpr AnchorRefusal ANCHOR_REFUSAL{};
 
 // The long option that `text` (after "--", up to '=' or its end) names, or
 // null; `value` points past the '=' when there is one, else is null.
@@ -215,6 +235,15 @@ bool apply(const OptionName& option, const NativeChar* value, CommandLine& line,
         pixfold::set_setting(line.preparation, static_cast<pixfold::SettingId>(option.setting), number);
         return true;
     }
+    case Action::anchor: {
+        const pixfold::AnchorName* place = pixfold::anchor_named(value);
+        if (place == nullptr) {
+            return false;
+        }
+        line.preparation.anchor_x = place->x;
+        line.preparation.anchor_y = place->y;
+        return true;
+    }
     case Action::format: format_given = true; return read_name(value, FORMATS, line.output_kind);
     case Action::help: line.request = Request::help; return true;
     case Action::version: line.request = Request::version; return true;
@@ -230,6 +259,8 @@ CommandLine bad_value(const OptionName& option, const NativeChar* value)
     if (option.action == Action::setting) {
         const auto& [before, after] = REFUSALS.at(option.setting);
         line.error = {before, value, after};
+    } else if (option.action == Action::anchor) {
+        line.error = {"invalid anchor '", value, ANCHOR_REFUSAL.text()};
     } else {
         line.error = {"invalid format '", value, "': give bmp, lcd or c"};
     }

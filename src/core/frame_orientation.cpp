@@ -51,9 +51,12 @@ void invert_frame(DisplayImage& frame)
                    [](unsigned char byte) { return static_cast<unsigned char>(~byte); });
 }
 
-void orient_frame(DisplayImage& frame, const ToneOptions& tone)
+bool orient_frame(DisplayImage& frame, const ToneOptions& tone)
 {
-    if (tone.rotate_180) {
+    if (quarter_turn(tone.rotation)) {
+        return false;
+    }
+    if (half_turn(tone)) {
         rotate_frame_180(frame);
     }
     if (tone.mirror) {
@@ -65,6 +68,7 @@ void orient_frame(DisplayImage& frame, const ToneOptions& tone)
     if (tone.invert) {
         invert_frame(frame);
     }
+    return true;
 }
 
 }  // namespace pixfold

@@ -46,15 +46,6 @@ constexpr std::array<std::array<std::int32_t, 8>, 8> BAYER{{
     {63, 31, 55, 23, 61, 29, 53, 21},
 }};
 
-// Whether the second stage turns the picture by half a turn: rotate_180
-// adds half a turn to the rotation, whose quarter turn, if any, the first
-// stage has made.
-constexpr bool half_turn(const ToneOptions& tone)
-{
-    const bool rotation_half = tone.rotation == Rotation::degrees_180 || tone.rotation == Rotation::degrees_270;
-    return rotation_half != tone.rotate_180;
-}
-
 // The grey the display shows at (x, y), turned, mirrored and flipped as the
 // settings say, through the tone curve when dithering. A half turn swaps
 // both left and right and top and bottom, so a mirror after it undoes its

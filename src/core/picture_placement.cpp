@@ -10,11 +10,12 @@ constexpr std::uint64_t rounded_quotient(std::uint64_t dividend, std::uint64_t d
 }
 
 // `length` pixels, kept within 1..`within`, `anchor` percent of the room
-// into `within`, rounded down.
+// into `within`, rounded down; above 100 is 100, so the span stays inside.
 constexpr Span anchored(std::uint64_t length, std::uint32_t within, std::uint8_t anchor)
 {
     const auto count = static_cast<std::uint32_t>(length < 1 ? 1 : length > within ? within : length);
-    const auto first = static_cast<std::uint32_t>(std::uint64_t{within - count} * anchor / 100);
+    const std::uint64_t percent = anchor > 100 ? 100 : anchor;
+    const auto first = static_cast<std::uint32_t>(std::uint64_t{within - count} * percent / 100);
     return {first, count};
 }
 

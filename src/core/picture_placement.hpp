@@ -51,9 +51,9 @@ constexpr Canvas canvas_of(Rotation rotation)
 // A picture of exactly the canvas's shape fits and fills like stretch.
 // Rounding is half up. Along the side with room (fit's paper, fill's cut
 // picture pixels), the span starts floor(room * anchor / 100) pixels in,
-// anchor_x across and anchor_y down (0..100): at 50, centred, an odd
-// remainder leaves the extra pixel after the span, on the right or at the
-// bottom.
+// anchor_x across and anchor_y down (0..100, a larger one taken as 100): at
+// 50, centred, an odd remainder leaves the extra pixel after the span, on the
+// right or at the bottom.
 Placement place_picture(std::uint32_t width, std::uint32_t height, const PrepareOptions& options);
 
 }  // namespace pixfold

@@ -40,10 +40,11 @@ set(pictures "${WORK}/pictures")
 # A picture's properties count whether they are set before the call or after it.
 configure(shots "
 set_source_files_properties(${pictures}/colour-soft.png PROPERTIES PIXFOLD_DITHER floyd-steinberg PIXFOLD_FLIP ON)
-pixfold_add_frames(shots THRESHOLD 100 INVERT MIRROR BACKGROUND black
+pixfold_add_frames(shots THRESHOLD 100 INVERT MIRROR BACKGROUND black ROTATE 270
     PICTURES ${pictures}/drawing.png ${pictures}/colour-soft.png ${pictures}/${example} ${pictures}/drawing.png
              ${pictures}/drawing-on-transparent.png ${others})
-set_source_files_properties(../pictures/colour-soft.png PROPERTIES PIXFOLD_FIT fill)
+set_source_files_properties(../pictures/colour-soft.png PROPERTIES PIXFOLD_FIT fill PIXFOLD_ANCHOR_X 0 PIXFOLD_ANCHOR_Y 100)
+set_source_files_properties(${pictures}/drawing-on-transparent.png PROPERTIES PIXFOLD_ROTATE 90 PIXFOLD_ROTATE_180 ON)
 " configured)
 if(NOT configured EQUAL 0)
     message(FATAL_ERROR "the project with PNG pictures did not configure:\n${configured_output}")
@@ -56,9 +57,10 @@ endif()
 
 set(expected "")
 # Each run a picture and pixprep's options, separated by commas.
-set(common "-t,100,-i,--mirror,--background=black")
-set(runs "drawing.png,${common}" "colour-soft.png,${common},--flip,--dither=floyd-steinberg,--fit=fill" "${example}"
-         "drawing.png,${common}" "drawing-on-transparent.png,${common}")
+set(common "-t,100,-i,--mirror,--background=black,--rotate=270")
+set(runs "drawing.png,${common}"
+         "colour-soft.png,${common},--flip,--dither=floyd-steinberg,--fit=fill,--anchor-x=0,--anchor-y=100" "${example}"
+         "drawing.png,${common}" "drawing-on-transparent.png,${common},--rotate=90,--rotate-180")
 if(FORMATS)
     list(APPEND runs "photo.jpg,${common}" "still.gif,${common}")
 endif()
@@ -86,6 +88,11 @@ foreach(case IN ITEMS
         "DITHER floyd is none of none, floyd-steinberg, atkinson or bayer|pixfold_add_frames(f DITHER floyd PICTURES ${pictures}/drawing.png)"
         "FIT crop is none of stretch, fit or fill|pixfold_add_frames(f FIT crop PICTURES ${pictures}/drawing.png)"
         "BACKGROUND grey is none of white or black|pixfold_add_frames(f BACKGROUND grey PICTURES ${pictures}/drawing.png)"
+        "ROTATE 45 is none of 0, 90, 180 or 270|pixfold_add_frames(f ROTATE 45 PICTURES ${pictures}/drawing.png)"
+        "ANCHOR_X 101 is not a whole number from 0 to 100|pixfold_add_frames(f ANCHOR_X 101 PICTURES ${pictures}/drawing.png)"
+        "the picture's PIXFOLD_ROTATE -90 is none of 0, 90, 180 or 270: ${pictures}/drawing.png|pixfold_add_frames(f ${pictures}/drawing.png)\nset_source_files_properties(${pictures}/drawing.png PROPERTIES PIXFOLD_ROTATE -90)"
+        "the picture's PIXFOLD_ANCHOR_Y 50% is not a whole number from 0 to 100: ${pictures}/drawing.png|set_source_files_properties(${pictures}/drawing.png PROPERTIES PIXFOLD_ANCHOR_Y 50%)\npixfold_add_frames(f ${pictures}/drawing.png)"
+        "PIXFOLD_ROTATE is set on a picture that is not a PNG; a BMP becomes its frame as it is: ${pictures}/${example}|set_source_files_properties(${pictures}/${example} PROPERTIES PIXFOLD_ROTATE 180)\npixfold_add_frames(f ${pictures}/${example})"
         "with options, the pictures follow PICTURES|pixfold_add_frames(f INVERT ${pictures}/drawing.png)"
         "PIXFOLD_FIT is set on a picture that is not a PNG; a BMP becomes its frame as it is: ${pictures}/${example}|set_source_files_properties(${pictures}/${example} PROPERTIES PIXFOLD_FIT fill)\npixfold_add_frames(f ${pictures}/${example})"
         "PIXFOLD_DITHER is set on a picture that is not a PNG; a BMP becomes its frame as it is: ${pictures}/${example}|pixfold_add_frames(f ${pictures}/drawing.png ${pictures}/${example})\nset_source_files_properties(${pictures}/${example} PROPERTIES PIXFOLD_DITHER none)"

@@ -58,26 +58,31 @@ const Writer WRITERS[] = {{"PNG", ".png", write_photo_png}, {"JPEG", ".jpg", bas
 TEST(PhotoMemory, RowsGoStraightIntoThePreparation)
 {
     const WorkFolder folder;
+    // On the portrait canvas, turned by a quarter, Fill takes every row of a
+    // landscape photo rather than a band of them: the bound is the same.
     for (const Writer& writer : WRITERS) {
         for (const Photo& photo : PHOTOS) {
             const std::string picture = folder.path(std::string("photo") + writer.extension);
             ASSERT_TRUE(writer.write(picture, photo.width, photo.height, photo_colour));
-            const std::string report = folder.path("peak");
-            const std::string output = folder.path("out.lcd");
-            const auto start = std::chrono::steady_clock::now();
-            const CommandResult result =
-                run_command({PEAK_MEMORY_COMMAND, report, PIXPREP_COMMAND, "--fit=fill", picture, output});
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            const std::uint64_t peak = std::stoull(read_whole_file(report));
-            std::printf("pixprep on a %s %s (%u x %u, file %.1f MiB): %.1f MiB at the peak, bound %.1f MiB; %.2f s\n",
-                        writer.format, photo.what, photo.width, photo.height,
-                        static_cast<double>(std::filesystem::file_size(utf8_path(picture))) / MIB,
-                        static_cast<double>(peak) / MIB, static_cast<double>(photo.bound) / MIB, seconds);
-            EXPECT_EQ(result.standard_output, "");
-            EXPECT_EQ(result.standard_error, "");
-            EXPECT_EQ(result.exit_status, 0);
-            EXPECT_EQ(read_whole_file(output).size(), 2048u);
-            EXPECT_LE(peak, photo.bound) << writer.format << ", " << photo.what;
+            for (const char* rotation : {"--rotate=0", "--rotate=90"}) {
+                const std::string report = folder.path("peak");
+                const std::string output = folder.path("out.lcd");
+                const auto start = std::chrono::steady_clock::now();
+                const CommandResult result =
+                    run_command({PEAK_MEMORY_COMMAND, report, PIXPREP_COMMAND, "--fit=fill", rotation, picture, output});
+                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                const std::uint64_t peak = std::stoull(read_whole_file(report));
+                std::printf("pixprep %s on a %s %s (%u x %u, file %.1f MiB): %.1f MiB at the peak, bound %.1f MiB; "
+                            "%.2f s\n",
+                            rotation, writer.format, photo.what, photo.width, photo.height,
+                            static_cast<double>(std::filesystem::file_size(utf8_path(picture))) / MIB,
+                            static_cast<double>(peak) / MIB, static_cast<double>(photo.bound) / MIB, seconds);
+                EXPECT_EQ(result.standard_output, "");
+                EXPECT_EQ(result.standard_error, "");
+                EXPECT_EQ(result.exit_status, 0);
+                EXPECT_EQ(read_whole_file(output).size(), 2048u);
+                EXPECT_LE(peak, photo.bound) << writer.format << ", " << photo.what << ", " << rotation;
+            }
         }
     }
 }

@@ -170,6 +170,17 @@ const RunCase RUN_CASES[] = {
      "pixprep: invalid dithering 'floyd': give none, floyd-steinberg, atkinson or bayer\n" + TRY, 2},
     {"UnknownFit", {"--fit=crop", "$/picture.png", "$/new.lcd"}, "",
      "pixprep: invalid fit 'crop': give stretch, fit or fill\n" + TRY, 2},
+    {"RotationOfNoQuarter", {"--rotate=45", "$/picture.png", "$/new.lcd"}, "",
+     "pixprep: invalid rotate '45': give 0, 90, 180 or 270\n" + TRY, 2},
+    {"RotationInTurns", {"--rotate", "-90", "$/picture.png", "$/new.lcd"}, "",
+     "pixprep: invalid rotate '-90': give 0, 90, 180 or 270\n" + TRY, 2},
+    {"AnchorAbove100", {"--anchor-x=101", "$/picture.png", "$/new.lcd"}, "",
+     "pixprep: invalid horizontal position '101': give a whole number from 0 to 100\n" + TRY, 2},
+    {"AnchorInPercent", {"--anchor-y", "50%", "$/picture.png", "$/new.lcd"}, "",
+     "pixprep: invalid vertical position '50%': give a whole number from 0 to 100\n" + TRY, 2},
+    {"UnknownAnchor", {"--anchor", "middle", "$/picture.png", "$/new.lcd"}, "",
+     "pixprep: invalid anchor 'middle': give center, top, bottom, left, right, top-left, top-right, bottom-left or "
+     "bottom-right\n" + TRY, 2},
     {"UnknownFormat", {"--format", "png", "$/picture.png", "$/new.lcd"}, "",
      "pixprep: invalid format 'png': give bmp, lcd or c\n" + TRY, 2},
     {"FlagWithAValue", {"--invert=yes", "$/picture.png", "$/new.lcd"}, "",
@@ -245,6 +256,9 @@ OUTPUT of - is standard input or output.\n\
       --rotate-180      turn the picture upside down\n\
       --mirror          then swap left and right\n\
       --flip            then swap top and bottom\n\
+      --anchor=PLACE    both positions by name: center, top, bottom, left,\n\
+                        right, top-left, top-right, bottom-left or\n\
+                        bottom-right\n\
       --format=KIND     write bmp, lcd or c, whatever OUTPUT's name says\n\
   -h, --help            show this help and exit\n\
       --version         show the version and exit\n\
@@ -434,7 +448,27 @@ const OptionCase OPTION_CASES[] = {
          o.paper = Paper::black;
          o.fit = Fit::fit;
      })},
+    // 300 x 100 fits 192 columns wide and fills from 75 of its rows: the
+    // anchor shows across in Fit and down in Fill.
+    {"FitAtTheRight", {"--fit=fit", "--anchor-x=100"}, with([](PrepareOptions& o) {
+         o.fit = Fit::fit;
+         o.anchor_x = 100;
+     })},
+    {"FillFromTheTop", {"--fit", "fill", "--anchor-y", "0"}, with([](PrepareOptions& o) {
+         o.fit = Fit::fill;
+         o.anchor_y = 0;
+     })},
+    {"FillFromTheTopByName", {"--fit=fill", "--anchor=top"}, with([](PrepareOptions& o) {
+         o.fit = Fit::fill;
+         o.anchor_y = 0;
+     })},
     {"Invert", {"--invert"}, with([](PrepareOptions& o) { o.tone.invert = true; })},
+    {"RotateQuarter", {"--rotate", "90"}, with([](PrepareOptions& o) { o.tone.rotation = Rotation::degrees_90; })},
+    {"RotateHalf", {"--rotate=180"}, with([](PrepareOptions& o) { o.tone.rotation = Rotation::degrees_180; })},
+    {"RotateThreeQuartersAndHalf", {"--rotate=270", "--rotate-180"}, with([](PrepareOptions& o) {
+         o.tone.rotation = Rotation::degrees_270;
+         o.tone.rotate_180 = true;
+     })},
     {"Rotate", {"--rotate-180"}, with([](PrepareOptions& o) { o.tone.rotate_180 = true; })},
     {"Mirror", {"--mirror"}, with([](PrepareOptions& o) { o.tone.mirror = true; })},
     {"Flip", {"--flip"}, with([](PrepareOptions& o) { o.tone.flip = true; })},

@@ -153,11 +153,12 @@ class Core {
 
   // A frame the page did not prepare, turned, mirrored, flipped and inverted
   // exactly as the settings say.
+  // null where the rotation is a quarter turn, which no frame takes exactly.
   orient(frame, values) {
     this.memory().set(frame, this.x.frame_buffer());
     this.setValues(values);
     const at = this.x.orient();
-    return this.memory().slice(at, at + FRAME_SIZE);
+    return at === 0 ? null : this.memory().slice(at, at + FRAME_SIZE);
   }
 }
 
@@ -542,9 +543,23 @@ function thumbnail(i) {
 }
 
 // An entry's frame with the settings `values`: lit from its grey picture,
-// or its exact frame oriented.
+// or its exact frame oriented; one a quarter turn cannot turn is shown as
+// it is, and the downloads refuse it (quarterTurnRefused).
 function frameOf(entry, values) {
-  return entry.grey ? core.light(entry.grey, values) : core.orient(entry.exact, values);
+  return entry.grey ? core.light(entry.grey, values) : core.orient(entry.exact, values) ?? entry.exact;
+}
+
+// Whether `chosen` holds an exact frame that Rotate at 90° or 270° would
+// have to turn: then the refusal, naming them, is shown among the errors,
+// rather than a download of frames that are not turned.
+function quarterTurnRefused(chosen) {
+  const values = settingValues();
+  const refused = chosen.filter((entry) => !entry.grey && core.orient(entry.exact, values) === null);
+  if (refused.length === 0) return false;
+  showMessages([], $('notes'));
+  showMessages([`${refused.map((entry) => entry.name).join(', ')}: exact frames cannot be turned by 90° or 270°; ` +
+    'choose Rotate 0° or 180°, or open the pictures they were made from.'], $('errors'));
+  return true;
 }
 
 // The frame on show first, at once; the others after it, a few at a time,
@@ -750,6 +765,7 @@ function cName() {
 }
 
 function downloadLcd() {
+  if (quarterTurnRefused(entries)) return;
   const all = new Uint8Array(FRAME_SIZE * entries.length);
   entries.forEach((entry, i) => all.set(entry.frame, FRAME_SIZE * i));
   offer(all, `${cName()}.lcd`, 'application/octet-stream');
@@ -757,11 +773,13 @@ function downloadLcd() {
 
 function downloadBmp() {
   const entry = entries[current];
+  if (quarterTurnRefused([entry])) return;
   offer(core.bitmapOfFrame(entry.frame), `${entry.stem}.bmp`, 'image/bmp');
 }
 
 // The header, or the core's refusal of its names shown among the errors.
 function headerOrRefusal() {
+  if (quarterTurnRefused(entries)) return null;
   const header = cHeader();
   if (header.refusal !== undefined) {
     showMessages([], $('notes'));
@@ -816,7 +834,8 @@ function wire() {
         if (setting.resamples) redoFirstStage({ shownOnly: true }); else relight();
       });
     }
-    control.addEventListener('change', () => { (setting.resamples ? redoFirstStage : relight)(); saveSettings(); });
+    // Exact frames, and the second stage of the others, take the change at once.
+    control.addEventListener('change', () => { if (setting.resamples) redoFirstStage(); relight(); saveSettings(); });
   }
   $('progmem').addEventListener('change', saveSettings);
   $('rate').addEventListener('change', () => { saveSettings(); if (playTimer !== null) { stopPlaying(); startPlaying(); } });

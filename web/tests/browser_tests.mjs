@@ -14,7 +14,7 @@ import { createServer } from 'node:http';
 import { basename, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  BUILD, DITHERING, ENGINES, FIT, FRAME_SIZE, PAPER, REPOSITORY, button, chooseFiles, control, crc32, download, frames, launch,
+  BUILD, DITHERING, ENGINES, FIT, FRAME_SIZE, PAPER, REPOSITORY, ROTATION, button, chooseFiles, control, crc32, download, frames, launch,
   nativeFrame, orientedFrame, rendererMemory,
   openPage, PNG_SIGNATURE, pngChunk, pngFile, pngHeader, pngImageData, run, scratchFolder, seeded, testPicture,
 } from './lib.mjs';
@@ -424,6 +424,10 @@ for (const engine of engines) {
       assert.deepEqual(await shown('Dithering'), { options: Object.keys(DITHERING), chosen: 'None' });
       assert.deepEqual(await shown('Fit'), { options: Object.keys(FIT), chosen: 'Stretch' });
       assert.deepEqual(await shown('Background'), { options: Object.keys(PAPER), chosen: 'White' });
+      assert.deepEqual(await shown('Rotate'), { options: Object.keys(ROTATION), chosen: '0°' });
+      for (const position of ['Horizontal position', 'Vertical position']) {
+        assert.deepEqual(await shown(position), { type: 'range', value: '50', min: '0', max: '100' });
+      }
       for (const flag of ['Invert', 'Rotate 180°', 'Mirror', 'Flip']) {
         assert.deepEqual(await shown(flag), { type: 'checkbox', value: false, min: '', max: '' });
       }
@@ -447,6 +451,9 @@ for (const engine of engines) {
         ['Fill', async () => { await chooseOption(page, 'Fit', 'Fill'); settings.fit = 'Fill'; }],
         ['Invert', async () => { await (await control(page, 'Invert')).click(); settings.invert = true; }],
         ['Rotate 180°', async () => { await (await control(page, 'Rotate 180°')).click(); settings.rotate = true; }],
+        // A quarter turn places the picture on the portrait canvas; Rotate 180° adds half a turn.
+        ['Rotate at 90°', async () => { await chooseOption(page, 'Rotate', '90°'); settings.rotation = '90°'; }],
+        ['Rotate at 270°', async () => { await chooseOption(page, 'Rotate', '270°'); settings.rotation = '270°'; }],
         ['Mirror', async () => { await (await control(page, 'Mirror')).click(); settings.mirror = true; }],
         ['Flip instead of Mirror', async () => {
           await (await control(page, 'Mirror')).click(); settings.mirror = false;
@@ -556,7 +563,7 @@ for (const engine of engines) {
       const want = Array.from({ length: 256 * 64 }, (_, i) => (uprightBlack(i % 64, Math.floor(i / 64)) ? 1 : 0)).join('');
       for (const degrees of ['90', '270']) {
         await chooseOption(page, 'Rotate', `${degrees}°`);
-        assert.deepEqual(await get(page, 'Download .lcd', 'upright.lcd'), nativeFrame(upright, {}, { rotate: degrees }), degrees);
+        assert.deepEqual(await get(page, 'Download .lcd', 'upright.lcd'), nativeFrame(upright, { rotation: `${degrees}°` }), degrees);
         for (const selector of ['#preview', '#strip canvas']) {
           assert.deepEqual(await shown(selector), { width: 64, height: 256, tall: true, ink: want }, `${selector} at ${degrees}°`);
         }
@@ -575,7 +582,7 @@ for (const engine of engines) {
       await chooseOption(page, 'Fit', 'Fill');
       const anchor = async () => [await (await control(page, 'Horizontal position')).evaluate((e) => e.value),
         await (await control(page, 'Vertical position')).evaluate((e) => e.value), await page.$eval('#anchor-x-value', (o) => o.value)];
-      const want = (x) => Buffer.concat(wide.map((picture) => nativeFrame(picture, { fit: 'Fill' }, { 'anchor-x': x })));
+      const want = (x) => Buffer.concat(wide.map((picture) => nativeFrame(picture, { fit: 'Fill', anchorX: x })));
       assert.deepEqual(await get(page, 'Download .lcd', 'wide-1.lcd'), want(50));
 
       // 64 of the frame's pixels to the right: a quarter of the 256 cut away, so the anchor goes from 50 to 25.
@@ -604,7 +611,7 @@ for (const engine of engines) {
       await closePage(opened);
     });
 
-    test('Invert, Rotate 180°, Mirror and Flip change BMP and .lcd frames exactly; the other settings do not', async () => {
+    test('Invert, Rotate 180°, Rotate at 180°, Mirror and Flip change BMP and .lcd frames exactly; a quarter turn is refused; the other settings do not', async () => {
       const opened = await openPage(browser, downloads);
       const { page } = opened;
       await chooseFiles(page, [example, fixture('two.lcd')]);
@@ -615,10 +622,12 @@ for (const engine of engines) {
         ['Rotate 180°', async () => { await (await control(page, 'Rotate 180°')).click(); settings.rotate = true; }],
         ['Mirror', async () => { await (await control(page, 'Mirror')).click(); settings.mirror = true; }],
         ['Flip', async () => { await (await control(page, 'Flip')).click(); settings.flip = true; }],
-        ['Threshold, Dithering, Fit and Background', async () => {
+        ['Rotate at 180°', async () => { await chooseOption(page, 'Rotate', '180°'); settings.rotation = '180°'; }],
+        ['Threshold, Dithering, Fit, the position and Background', async () => {
           await slideTo(page, 'Threshold', 40);
           await chooseOption(page, 'Dithering', 'Bayer');
           await chooseOption(page, 'Fit', 'Fill');
+          await slideTo(page, 'Horizontal position', 10);
           await chooseOption(page, 'Background', 'Black');
         }],
       ];
@@ -627,6 +636,22 @@ for (const engine of engines) {
         assert.deepEqual(await get(page, 'Download .lcd', 'pixfold.lcd'),
           Buffer.concat(exact.map((frame) => orientedFrame(frame, settings))), `after ${name}`);
       }
+      // A quarter turn cannot be exact: the downloads refuse, naming the frames.
+      const refusal = 'pixfold.bmp, two.lcd #1, two.lcd #2: exact frames cannot be turned by 90° or 270°; ' +
+        'choose Rotate 0° or 180°, or open the pictures they were made from.';
+      for (const rotation of ['90°', '270°']) {
+        await chooseOption(page, 'Rotate', rotation);
+        for (const name of ['Download .lcd', 'Download C']) {
+          await page.$eval('#errors', (e) => { e.textContent = ''; });
+          await (await button(page, name)).click();
+          await page.waitForFunction(() => document.getElementById('errors').textContent !== '');
+          assert.equal(await page.$eval('#errors', (e) => e.innerText.trim()), refusal, `${rotation}, ${name}`);
+        }
+      }
+      await chooseOption(page, 'Rotate', '0°');
+      delete settings.rotation;
+      assert.deepEqual(await get(page, 'Download .lcd', 'pixfold.lcd'),
+        Buffer.concat(exact.map((frame) => orientedFrame(frame, settings))), 'back at 0°');
       await closePage(opened);
     });
 

@@ -36,30 +36,32 @@ export function run(program, args, input) {
 export const FIT = { Stretch: 'stretch', Fit: 'fit', Fill: 'fill' };
 export const DITHERING = { None: 'none', 'Floyd–Steinberg': 'floyd-steinberg', Atkinson: 'atkinson', Bayer: 'bayer' };
 export const PAPER = { White: 'white', Black: 'black' };
+export const ROTATION = { '0°': '0', '90°': '90', '180°': '180', '270°': '270' };
 export const DEFAULTS = {
-  threshold: 128, dithering: 'None', fit: 'Stretch', background: 'White', invert: false, rotate: false, mirror: false,
-  flip: false,
+  threshold: 128, dithering: 'None', fit: 'Stretch', anchorX: 50, anchorY: 50, background: 'White', invert: false,
+  rotation: '0°', rotate: false, mirror: false, flip: false,
 };
 
 // A test's settings, given by the page's labels, as the commands name them.
 export function commandSettings(settings) {
   const s = { ...DEFAULTS, ...settings };
   return {
-    threshold: s.threshold, dither: DITHERING[s.dithering], fit: FIT[s.fit], background: PAPER[s.background],
-    invert: +s.invert, 'rotate-180': +s.rotate, mirror: +s.mirror, flip: +s.flip,
+    threshold: s.threshold, dither: DITHERING[s.dithering], fit: FIT[s.fit], 'anchor-x': s.anchorX,
+    'anchor-y': s.anchorY, background: PAPER[s.background], invert: +s.invert, rotate: ROTATION[s.rotation],
+    'rotate-180': +s.rotate, mirror: +s.mirror, flip: +s.flip,
   };
 }
 
 // A frame's pixels moved one at a time by the plain layout (pixel (x, y) is
 // bit y % 8 of byte 256 * (y >> 3) + x): turned, mirrored, flipped, then
-// inverted, as a test's settings say.
+// inverted, as a test's settings say; a rotation of 180° is one more half turn.
 export function orientedFrame(frame, settings) {
   const s = { ...DEFAULTS, ...settings };
   const lit = (x, y) => (frame[256 * (y >> 3) + x] >> (y % 8)) & 1;
   const result = Buffer.alloc(FRAME_SIZE);
   for (let y = 0; y < 64; ++y) {
     for (let x = 0; x < 256; ++x) {
-      let [tx, ty] = s.rotate ? [255 - x, 63 - y] : [x, y];
+      let [tx, ty] = s.rotate !== (s.rotation === '180°') ? [255 - x, 63 - y] : [x, y];
       if (s.mirror) tx = 255 - tx;
       if (s.flip) ty = 63 - ty;
       if (lit(x, y) !== (s.invert ? 1 : 0)) result[256 * (ty >> 3) + tx] |= 1 << (ty % 8);
@@ -68,10 +70,9 @@ export function orientedFrame(frame, settings) {
   return result;
 }
 
-// The native library's frame of an RGBA picture with the page's settings,
-// and any other settings by the commands' names.
-export function nativeFrame({ width, height, pixels }, settings, others = {}) {
-  const named = Object.entries({ ...commandSettings(settings), ...others }).map(([name, value]) => `${name}=${value}`);
+// The native library's frame of an RGBA picture with the page's settings.
+export function nativeFrame({ width, height, pixels }, settings) {
+  const named = Object.entries(commandSettings(settings)).map(([name, value]) => `${name}=${value}`);
   return run('web/prepare_raw', [String(width), String(height), ...named], pixels);
 }
 

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { BUILD, commandSettings, DITHERING, FIT, FRAME_SIZE, nativeFrame, PNG_SIGNATURE, pngChunk, pngFile, pngHeader, run, scratchFolder, seeded } from './lib.mjs';
+import { BUILD, commandSettings, DITHERING, FIT, FRAME_SIZE, nativeFrame, orientedFrame, PNG_SIGNATURE, pngChunk, pngFile, pngHeader, ROTATION, run, scratchFolder, seeded } from './lib.mjs';
 
 const module = new WebAssembly.Module(readFileSync(join(BUILD, 'pixfold.wasm')));
 const { exports: core } = new WebAssembly.Instance(module, {});
@@ -132,6 +132,7 @@ test('preparation gives the native frames on seeded random pictures with every s
   const shapes = [[256, 64], [1, 1], [3, 700], [700, 3], [255, 65], [512, 128], [100, 100], [1000, 37], [57, 13]];
   const fits = Object.keys(FIT);
   const ditherings = Object.keys(DITHERING);
+  const rotations = Object.keys(ROTATION);
   let cases = 0;
   for (const [width, height] of shapes) {
     const picture = randomPicture(random, width, height);
@@ -140,6 +141,7 @@ test('preparation gives the native frames on seeded random pictures with every s
         const settings = {
           fit, dithering, threshold: random() & 255, invert: random() % 2 === 1, rotate: random() % 2 === 1,
           mirror: random() % 2 === 1, flip: random() % 2 === 1, background: random() % 2 === 1 ? 'Black' : 'White',
+          rotation: rotations[random() % 4], anchorX: random() % 101, anchorY: random() % 101,
         };
         const native = nativeFrame(picture, settings);
         assert.deepEqual(Buffer.from(wasmFrame(picture, settings)), native,
@@ -149,6 +151,30 @@ test('preparation gives the native frames on seeded random pictures with every s
     }
   }
   assert.equal(cases, shapes.length * 12);
+});
+
+test('the settings of the first stage are the ones that need resample again', () => {
+  const resampling = Array.from({ length: core.setting_count() }, (_, i) => i)
+    .filter((i) => core.setting_resamples(i) === 1).map((i) => text(core.setting_name(i)));
+  assert.deepEqual(resampling, ['fit', 'anchor-x', 'anchor-y', 'background', 'rotate']);
+});
+
+test('an exact frame turns by 180° and refuses a quarter turn, left as it was', () => {
+  const random = seeded(19);
+  const frame = Uint8Array.from({ length: FRAME_SIZE }, () => random() & 255);
+  const orient = (settings) => {
+    memory().set(frame, core.frame_buffer());
+    const values = moduleValues(settings);
+    new Uint32Array(core.memory.buffer, core.setting_values(), values.length).set(values);
+    return core.orient();
+  };
+  const turned = orient({ rotation: '180°' });
+  assert.notEqual(turned, 0);
+  assert.deepEqual(Buffer.from(memory().slice(turned, turned + FRAME_SIZE)), orientedFrame(frame, { rotate: true }));
+  for (const rotation of ['90°', '270°']) {
+    assert.equal(orient({ rotation, invert: true }), 0, rotation);
+    assert.deepEqual(memory().slice(core.frame_buffer(), core.frame_buffer() + FRAME_SIZE), frame, rotation);
+  }
 });
 
 test('pictures preparation refuses are refused alike', () => {

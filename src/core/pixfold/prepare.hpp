@@ -122,13 +122,23 @@ struct ToneOptions {
     Rotation rotation = Rotation::degrees_0;  // before the rotation by rotate_180; a quarter turn is of the first stage
 };
 
+// Whether the second stage turns the picture by half a turn: rotate_180
+// adds half a turn to the rotation, whose quarter turn, if any, the first
+// stage has made.
+constexpr bool half_turn(const ToneOptions& tone)
+{
+    const bool rotation_half = tone.rotation == Rotation::degrees_180 || tone.rotation == Rotation::degrees_270;
+    return rotation_half != tone.rotate_180;
+}
+
 struct PrepareOptions {
     Fit fit = Fit::stretch;
     ToneOptions tone;
     Paper paper = Paper::white;  // of the first stage, with fit
     // Where Fit and Fill set the picture, as CSS's object-position does: in
     // percent of the room left or cut along each side, 0 at the left or top,
-    // 50 centred, 100 at the right or bottom. Of the first stage, with fit.
+    // 50 centred, 100 at the right or bottom (above 100, as 100). Of the
+    // first stage, with fit.
     std::uint8_t anchor_x = 50;
     std::uint8_t anchor_y = 50;
 };
