@@ -15,7 +15,7 @@ class ReadAhead {
     this.reads = [];
     this.next = 0;     // the first file not asked for yet
     this.waiting = 0;  // files asked for and not yet taken
-    // Until a file is read, taken to be large: the first few are read alone.
+    // Until a file is read, taken to be large: only a few are asked for at first.
     this.largest = BYTES_AHEAD / 4;
     this.seen = false;
   }

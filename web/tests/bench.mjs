@@ -129,6 +129,26 @@ try {
       `${ms(Math.max(...moves))} slowest of ${SLIDER_MOVES} (aim and floor: one refresh, 16.7 ms)`);
   }
 
+  // The anchor moved in Fill, as a drag moves it: the picture on show placed
+  // again from its pixels, kept since Fill read it again.
+  await (await control(page, 'Fit')).select('2');
+  await page.waitForFunction(() => !document.getElementById('download-lcd').disabled);
+  const placements = await page.evaluate(async (moves) => {
+    const slider = document.getElementById('anchor-x');
+    const times = [];
+    for (let i = 0; i < moves; ++i) {
+      slider.value = String((i * 37) % 101);
+      const start = performance.now();
+      const drawn = new Promise((resolve) => document.addEventListener('pixfold-preview', resolve, { once: true }));
+      slider.dispatchEvent(new Event('input', { bubbles: true }));
+      await drawn;
+      times.push(performance.now() - start);
+    }
+    return times;
+  }, SLIDER_MOVES);
+  console.log(`  anchor moved in Fill to the new preview, 4000 × 3000 picture: ${ms(median(placements))} median, ` +
+    `${ms(Math.max(...placements))} slowest of ${SLIDER_MOVES}`);
+
   // A thousand BMPs of pixfold's shape, from the file field's change event
   // to the preview of the first.
   const bmps = Array.from({ length: BMP_FILES }, (_, i) => {
