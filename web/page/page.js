@@ -275,6 +275,9 @@ function rgbaOf(source, width, height) {
   } catch (error) {
     if (isOutOfMemory(error)) throw new UnreadableFile(outOfMemoryText(width, height));
     throw error;
+  } finally {
+    // Its pixels go now, not when the garbage is next collected.
+    canvas.width = 0;
   }
 }
 
