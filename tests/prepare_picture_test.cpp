@@ -305,10 +305,23 @@ constexpr Fit FITS[] = {Fit::stretch, Fit::fit, Fit::fill};
 constexpr Dithering DITHERINGS[] = {Dithering::none, Dithering::floyd_steinberg, Dithering::atkinson,
                                     Dithering::bayer};
 
+// The options of the first stage, the rest at their defaults.
+PrepareOptions placed(Fit fit, Paper paper = Paper::white, std::uint8_t anchor_x = 50, std::uint8_t anchor_y = 50,
+                      Rotation rotation = Rotation::degrees_0)
+{
+    PrepareOptions options;
+    options.fit = fit;
+    options.paper = paper;
+    options.anchor_x = anchor_x;
+    options.anchor_y = anchor_y;
+    options.tone.rotation = rotation;
+    return options;
+}
+
 GreyPicture resampled(const Picture& picture, Fit fit = Fit::stretch, Paper paper = Paper::white)
 {
     GreyPicture grey;
-    EXPECT_EQ(resample_picture(picture.view(), {.fit = fit, .paper = paper}, grey), PrepareStatus::ok);
+    EXPECT_EQ(resample_picture(picture.view(), placed(fit, paper), grey), PrepareStatus::ok);
     return grey;
 }
 
@@ -565,7 +578,7 @@ TEST(RowResampler, RowsGivenOneAtATimeGiveTheModelsLevels)
         const Picture picture = random_picture(c.width, c.height, seed++);
         GreyPicture grey;
         RowResampler resampler;
-        ASSERT_EQ(resampler.start(c.width, c.height, {.fit = c.fit}, grey), PrepareStatus::ok);
+        ASSERT_EQ(resampler.start(c.width, c.height, placed(c.fit), grey), PrepareStatus::ok);
         const std::size_t stride = 4 * std::size_t{c.width};
         std::vector<std::uint32_t> wanted;
         for (std::uint32_t y = 0; y < c.height; ++y) {
@@ -584,7 +597,7 @@ TEST(RowResampler, RowsGivenOneAtATimeGiveTheModelsLevels)
         EXPECT_EQ(wanted.size(), c.wanted);
         EXPECT_TRUE(same_levels(model_resample(picture, c.fit), grey));
         GreyPicture whole;
-        EXPECT_EQ(resample_picture(picture.view(), {.fit = c.fit}, whole), PrepareStatus::ok);
+        EXPECT_EQ(resample_picture(picture.view(), placed(c.fit), whole), PrepareStatus::ok);
         EXPECT_EQ(whole.levels, grey.levels);
     }
 }
@@ -606,7 +619,7 @@ TEST(RowResampler, RefusesBeforeTouchingTheOutput)
         GreyPicture grey;
         grey.levels.fill(1234);
         RowResampler resampler;
-        EXPECT_EQ(resampler.start(c.width, c.height, {.fit = Fit::fill}, grey), c.status);
+        EXPECT_EQ(resampler.start(c.width, c.height, placed(Fit::fill), grey), c.status);
         EXPECT_EQ(grey.levels[0], 1234);
     }
 }
@@ -869,8 +882,7 @@ TEST(ResamplePicture, EveryRotationAndAnchorGiveTheTurnedModelsLevels)
                                  std::to_string(static_cast<int>(rotation)) + ", fit " +
                                  std::to_string(static_cast<int>(fit)) + ", anchor " + std::to_string(anchor.x) +
                                  " " + std::to_string(anchor.y));
-                    PrepareOptions options{.fit = fit, .paper = paper, .anchor_x = anchor.x, .anchor_y = anchor.y};
-                    options.tone.rotation = rotation;
+                    const PrepareOptions options = placed(fit, paper, anchor.x, anchor.y, rotation);
                     GreyPicture grey;
                     ASSERT_EQ(resample_picture(picture.view(), options, grey), PrepareStatus::ok);
                     const bool half = rotation == Rotation::degrees_180 || rotation == Rotation::degrees_270;
@@ -892,7 +904,7 @@ TEST(PreparePicture, EveryOrientationGivesTheTurnedModelsPixels)
     for (const Picture* picture : {&portrait, &landscape}) {
         for (const Rotation rotation : ROTATIONS) {
             for (int flags = 0; flags < 8; ++flags) {
-                PrepareOptions options{.fit = Fit::fill, .anchor_x = 20, .anchor_y = 80};
+                PrepareOptions options = placed(Fit::fill, Paper::white, 20, 80);
                 options.tone = {128, Dithering::floyd_steinberg, false, (flags & 1) != 0, (flags & 2) != 0,
                                 (flags & 4) != 0, rotation};
                 const ToneOptions plain{128, Dithering::floyd_steinberg, false, options.tone.rotate_180,
@@ -924,8 +936,7 @@ TEST(PreparePicture, APortraitCanvasSizedPictureTurnsPixelForPixel)
     }
     for (const Fit fit : FITS) {
         for (const Rotation rotation : {Rotation::degrees_90, Rotation::degrees_270}) {
-            PrepareOptions options{.fit = fit};
-            options.tone.rotation = rotation;
+            const PrepareOptions options = placed(fit, Paper::white, 50, 50, rotation);
             LitPicture expected;
             for (const Dot& dot : dots) {
                 const bool ninety = rotation == Rotation::degrees_90;
@@ -961,7 +972,7 @@ TEST(PreparePicture, TheAnchorSharesTheRoomRoundedDown)
         {256, 32, Fit::fit, 100, 100, 0, 255, 32, 63},
     };
     for (const Case& c : cases) {
-        const PrepareOptions options{.fit = c.fit, .anchor_x = c.anchor_x, .anchor_y = c.anchor_y};
+        const PrepareOptions options = placed(c.fit, Paper::white, c.anchor_x, c.anchor_y);
         const LitPicture lit = prepared(flat_picture(c.width, c.height, 0), options);
         for (std::size_t y = 0; y < 64; ++y) {
             for (std::size_t x = 0; x < 256; ++x) {
@@ -983,7 +994,7 @@ TEST(PreparePicture, TheAnchorSharesTheRoomRoundedDown)
         for (std::size_t y = 0; y < 64; ++y) {
             expected.set_lit(static_cast<std::size_t>(column), y);
         }
-        EXPECT_EQ(prepared(wide, {.fit = Fit::fill, .anchor_x = static_cast<std::uint8_t>(anchor)}), expected)
+        EXPECT_EQ(prepared(wide, placed(Fit::fill, Paper::white, static_cast<std::uint8_t>(anchor))), expected)
             << "anchor " << anchor;
     }
 }
@@ -1004,8 +1015,7 @@ TEST(RowResampler, FillOnThePortraitCanvasAsksForTheAnchoredRows)
         {30, 640, Rotation::degrees_270, 100, 520, 120}, {30, 640, Rotation::degrees_0, 50, 316, 8},
     };
     for (const Case& c : cases) {
-        PrepareOptions options{.fit = Fit::fill, .anchor_y = c.anchor_y};
-        options.tone.rotation = c.rotation;
+        const PrepareOptions options = placed(Fit::fill, Paper::white, 50, c.anchor_y, c.rotation);
         GreyPicture grey;
         RowResampler resampler;
         ASSERT_EQ(resampler.start(c.width, c.height, options, grey), PrepareStatus::ok);

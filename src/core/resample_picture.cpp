@@ -193,10 +193,10 @@ void RowResampler::write_row(std::uint32_t frame_row, const RowSums& total) cons
     const Span span = placement_.x.frame;
     const std::size_t row = placement_.y.frame.first + std::size_t{frame_row};
     std::uint16_t* levels = grey_->levels.data();
-    const std::size_t start = turned_ ? IMAGE_WIDTH - 1 - row : IMAGE_WIDTH * row;
+    const std::size_t row_start = turned_ ? IMAGE_WIDTH - 1 - row : IMAGE_WIDTH * row;
     const std::size_t step = turned_ ? IMAGE_WIDTH : 1;
     for (std::uint32_t k = span.first; k < span.first + span.count; ++k) {
-        levels[start + step * k] = static_cast<std::uint16_t>(256 * total[k] / denominator_);
+        levels[row_start + step * k] = static_cast<std::uint16_t>(256 * total[k] / denominator_);
     }
 }
 

@@ -449,6 +449,11 @@ for (const engine of engines) {
         // Fit leaves room beside the picture, which is paper.
         ['Black background', async () => { await chooseOption(page, 'Background', 'Black'); settings.background = 'Black'; }],
         ['Fill', async () => { await chooseOption(page, 'Fit', 'Fill'); settings.fit = 'Fill'; }],
+        // Fill cuts the picture's top and bottom: the position chooses the band kept.
+        ['Vertical position 0', async () => {
+          await slideTo(page, 'Vertical position', 0); settings.anchorY = 0;
+          assert.equal(await text(page, '#notes'), '');
+        }],
         ['Invert', async () => { await (await control(page, 'Invert')).click(); settings.invert = true; }],
         ['Rotate 180°', async () => { await (await control(page, 'Rotate 180°')).click(); settings.rotate = true; }],
         // A quarter turn places the picture on the portrait canvas; Rotate 180° adds half a turn.
