@@ -590,16 +590,20 @@ for (const engine of engines) {
       const want = (x) => Buffer.concat(wide.map((picture) => nativeFrame(picture, { fit: 'Fill', anchorX: x })));
       assert.deepEqual(await get(page, 'Download .lcd', 'wide-1.lcd'), want(50));
 
-      // 64 of the frame's pixels to the right: a quarter of the 256 cut away, so the anchor goes from 50 to 25.
-      await (await page.$('#preview')).scrollIntoView();
-      const box = await (await page.$('#preview')).boundingBox();
-      const pixel = box.width / 256;
-      const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
-      await page.mouse.move(x, y);
-      await page.mouse.down();
-      await page.mouse.move(x + 32 * pixel, y + 10, { steps: 3 });
-      await page.mouse.move(x + 64 * pixel, y + 20, { steps: 3 });
-      await page.mouse.up();
+      // Drags the preview by `right` of the frame's pixels to the right, and some way down.
+      const drag = async (right) => {
+        await (await page.$('#preview')).scrollIntoView();
+        const box = await (await page.$('#preview')).boundingBox();
+        const pixel = box.width / 256;
+        const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+        await page.mouse.move(x, y);
+        await page.mouse.down();
+        await page.mouse.move(x + (right / 2) * pixel, y + 10, { steps: 3 });
+        await page.mouse.move(x + right * pixel, y + 20, { steps: 3 });
+        await page.mouse.up();
+      };
+      // A quarter of the 256 pixels cut away, so the anchor goes from 50 to 25.
+      await drag(64);
       assert.deepEqual(await anchor(), ['25', '50', '25'], 'the picture is as high as the frame: it has no room to move up or down');
       assert.deepEqual(await get(page, 'Download .lcd', 'wide-1.lcd'), want(25));
 
@@ -613,6 +617,13 @@ for (const engine of engines) {
       await page.keyboard.up('Shift');
       assert.deepEqual(await anchor(), ['38', '50', '38']);
       assert.deepEqual(await get(page, 'Download .lcd', 'wide-1.lcd'), want(38));
+
+      // Turned half a turn, the preview shows the picture's left on its right: the same drag moves the other way.
+      await chooseOption(page, 'Rotate', '180°');
+      await drag(64);
+      assert.deepEqual(await anchor(), ['63', '50', '63']);
+      assert.deepEqual(await get(page, 'Download .lcd', 'wide-1.lcd'),
+        Buffer.concat(wide.map((picture) => nativeFrame(picture, { fit: 'Fill', anchorX: 63, rotation: '180°' }))));
       await closePage(opened);
     });
 
