@@ -12,9 +12,10 @@ let HEIGHT = 0;
 let GREY_BYTES = 0;
 let MAX_PICTURE_FILE_SIZE = 0;
 // The most frames the page holds, from all the files of one choice: each
-// prepared frame keeps about 200 KB (its grey picture for every fit on each
-// paper, and the frame), and its thumbnail 64 KB, whatever the size of the
-// picture.
+// prepared frame keeps about 34 KB (its grey picture and the frame; its
+// pixels are read again from its file when the first stage changes), and its
+// thumbnail 64 KB once it has come into view, whatever the size of the
+// picture: some 100 MB for them all.
 const MAX_FRAMES = 1000;
 const SETTINGS_KEY = 'pixfold.settings';
 const LCD_PAPER = [184, 199, 154];
@@ -31,7 +32,7 @@ function moduleBytes() {
   return bytes;
 }
 
-// Status of greysOf when the module could not grow to hold the pixels; the
+// Status of greyOf when the module could not grow to hold the pixels; the
 // others are the module's.
 const OUT_OF_MEMORY = -1;
 
@@ -57,21 +58,6 @@ class Core {
         name: this.text(exports.setting_value_name(i, v)), label: this.text(exports.setting_value_label(i, v)),
       })) : [],
     }));
-    // The settings whose change needs the first stage again (the fit, the
-    // paper and the rotation), in the table's order. The anchor's numbers
-    // take too many values to make every grey picture ahead: a picture's
-    // greys are made at the anchor set when it is opened.
-    this.firstStages = this.settings.flatMap((setting, i) => (setting.resamples && setting.kind !== 'number' ? [i] : []));
-  }
-
-  // Which of a picture's grey pictures the first stage's settings among
-  // `values` choose: their values counted in mixed radix, the first setting
-  // the most significant.
-  greyIndex(values) {
-    return this.firstStages.reduce((index, i) => {
-      const setting = this.settings[i];
-      return index * (setting.maximum - setting.minimum + 1) + values[i] - setting.minimum;
-    }, 0);
   }
 
   // The value of each setting, in the table's order, for resample and light.
@@ -95,34 +81,18 @@ class Core {
     return this.memory().slice(at, at + this.bitmapSize);
   }
 
-  // First stage: RGBA pixels to the grey picture of each combination of the
-  // first stage's settings' values, indexed by greyIndex, so that a change of
-  // them needs no picture again; returns their copies, or the status when
+  // First stage: RGBA pixels to the grey picture that the first stage's
+  // settings among `values` give; returns its copy, or the status when
   // preparation refuses the picture (or OUT_OF_MEMORY).
-  greysOf(pixels, width, height, values) {
+  greyOf(pixels, width, height, values) {
     const at = this.x.picture_buffer(pixels.length);
     if (at === 0) return { status: OUT_OF_MEMORY };
     this.memory().set(pixels, at);
-    const greys = [];
-    const combine = (depth) => {
-      if (depth === this.firstStages.length) {
-        this.setValues(values);
-        const status = this.x.resample(width, height);
-        if (status !== 0) return status;
-        const grey = this.x.grey_levels();
-        greys[this.greyIndex(values)] = this.memory().slice(grey, grey + GREY_BYTES);
-        return 0;
-      }
-      const setting = this.settings[this.firstStages[depth]];
-      for (let value = setting.minimum; value <= setting.maximum; ++value) {
-        values[this.firstStages[depth]] = value;
-        const status = combine(depth + 1);
-        if (status !== 0) return status;
-      }
-      return 0;
-    };
-    const status = combine(0);
-    return status === 0 ? { status, greys } : { status };
+    this.setValues(values);
+    const status = this.x.resample(width, height);
+    if (status !== 0) return { status };
+    const grey = this.x.grey_levels();
+    return { status, grey: this.memory().slice(grey, grey + GREY_BYTES) };
   }
 
   // A PNG file decoded in the module by pixprep's rules: its RGBA pixels,
@@ -304,6 +274,9 @@ function rgbaOf(source, width, height) {
   } catch (error) {
     if (isOutOfMemory(error)) throw new UnreadableFile(outOfMemoryText(width, height));
     throw error;
+  } finally {
+    // Its pixels go now, not when the garbage is next collected.
+    canvas.width = 0;
   }
 }
 
@@ -392,7 +365,7 @@ async function decodePictures(file, bytes, take) {
 // ---- State ---------------------------------------------------------------
 
 // One entry per frame: a picture prepared by the module (with its grey
-// picture for each fit and paper, and the one chosen), or an exact frame from
+// picture, and the file it came from: see first_stage.js), or an exact frame from
 // a BMP of pixfold's shape or a .lcd file, which the settings only turn,
 // mirror, flip and invert; a frame of an animation whose file gives its
 // delay keeps it (milliseconds), for Play.
@@ -498,12 +471,6 @@ function restoreSettings() {
   if (/^\d+$/.test(s.rate || '')) $('rate').value = s.rate;
 }
 
-// Which grey picture the first stage's settings (the fit and the paper)
-// choose, the one a frame is lit from.
-function firstStageValue() {
-  return core.greyIndex(settingValues());
-}
-
 // ---- Drawing -------------------------------------------------------------
 
 function drawFrame(canvas, frame) {
@@ -522,23 +489,28 @@ function drawFrame(canvas, frame) {
       lit += on ? 1 : 0;
     }
   }
-  context.putImageData(image, 0, 0);
+  putAsShown(canvas, image);
   return lit;
 }
 
 // The largest whole scale at which the preview fits beside the controls, or,
 // on a screen narrower than the frame, the width there is.
 function scalePreview() {
+  const preview = $('preview');
   const room = $('preview-section').clientWidth - 24;
-  const scale = room >= WIDTH ? Math.min(8, Math.floor(room / WIDTH)) : Math.max(room, 1) / WIDTH;
-  $('preview').style.width = `${WIDTH * scale}px`;
-  $('preview').style.height = `${HEIGHT * scale}px`;
+  // A portrait preview (portrait.js) no taller than most of the window; on a
+  // screen narrower than the frame, as wide as there is room.
+  const tall = preview.height > preview.width ? Math.floor((0.75 * window.innerHeight) / preview.height) : 8;
+  const scale = room >= preview.width ? Math.max(1, Math.min(8, tall, Math.floor(room / preview.width)))
+    : Math.max(room, 1) / preview.width;
+  preview.style.width = `${preview.width * scale}px`;
+  preview.style.height = `${preview.height * scale}px`;
 }
 
 function showCurrent() {
   const preview = $('preview');
   if (entries.length === 0) {
-    preview.getContext('2d').clearRect(0, 0, WIDTH, HEIGHT);
+    preview.getContext('2d').clearRect(0, 0, preview.width, preview.height);
     preview.setAttribute('aria-label', 'Preview of the frame: nothing open yet');
     $('preview-caption').textContent = '';
   } else {
@@ -568,7 +540,7 @@ function buildStrip() {
     const item = document.createElement('li');
     item.append(button);
     strip.append(item);
-    drawFrame(canvas, entry.frame);
+    drawWhenSeen(canvas, i);
   }
   $('animation').hidden = entries.length < 2;
   $('timing').textContent = timingText(entries);
@@ -579,7 +551,7 @@ function buildStrip() {
 
 function thumbnail(i) {
   const item = $('strip').children[i];
-  if (item) drawFrame(item.querySelector('canvas'), entries[i].frame);
+  if (item) redrawIfSeen(item.querySelector('canvas'), i);
 }
 
 // An entry's frame with the settings `values`: lit from its grey picture,
@@ -621,14 +593,6 @@ function relight() {
   if (rest.length) setTimeout(step, 0);
 }
 
-function resampleAll() {
-  const chosen = firstStageValue();
-  for (const entry of entries) {
-    if (entry.greys) entry.grey = entry.greys[chosen];
-  }
-  relight();
-}
-
 // ---- Opening -------------------------------------------------------------
 
 function statusText(status, width, height) {
@@ -650,10 +614,10 @@ function sameNameNote(name) {
   return `${name}: a picture of this name is already open; the C header takes them as one picture, with the first one's index.`;
 }
 
-// The frames of one file, at most `room` of them; `wanted` says whether its
-// choice is still the latest, and reading stops once it is not.
-async function entriesOf(file, room, wanted) {
-  const bytes = new Uint8Array(await file.arrayBuffer());
+// The frames of one file of these bytes, at most `room` of them; `wanted`
+// says whether its choice is still the latest, and reading stops once it is
+// not.
+async function entriesOf(file, bytes, room, wanted) {
   const stem = stemOf(file.name);
   const notes = [];
   if (/\.lcd$/i.test(file.name)) {
@@ -682,26 +646,18 @@ async function entriesOf(file, room, wanted) {
   }
   const size = storedSize(bytes);
   if (size && tooLarge(size.width, size.height)) throw new UnreadableFile(tooLargeText(size.width, size.height));
-  // Each picture leaves only its grey pictures here; its pixels go.
-  const greys = [];
-  const delays = [];
+  // Each picture leaves only its grey picture here, and its delay; its pixels go.
+  const source = { file, entries: [] };
   const take = (rgba, duration = null) => {
-    const result = core.greysOf(rgba.pixels, rgba.width, rgba.height, settingValues());
-    if (result.status !== 0) throw new UnreadableFile(statusText(result.status, rgba.width, rgba.height));
-    greys.push(result.greys);
-    delays.push(duration);
-    return greys.length < room && wanted();
+    const entry = { source, index: source.entries.length, delay: frameDelay(duration) };
+    resampleEntry(entry, rgba);
+    source.entries.push(entry);
+    return source.entries.length < room && wanted();
   };
   let decoded;
   let animatedPng = false;
   try {
-    if (isPng(bytes)) {
-      const png = core.decodePng(bytes);
-      animatedPng = png.animated;
-      take(png);
-    } else {
-      decoded = await decodePictures(file, bytes, take);
-    }
+    ({ decoded, animatedPng } = await decodeFile(file, bytes, take));
   } catch (error) {
     if (error instanceof UnreadableFile) throw error;
     if (isOutOfMemory(error) && size) throw new UnreadableFile(outOfMemoryText(size.width, size.height));
@@ -716,31 +672,26 @@ async function entriesOf(file, room, wanted) {
   if (animatedPng) {
     notes.push(`${file.name}: an animated PNG; its default image is taken, as pixprep takes it.`);
   }
-  if (greys.length === 1 && file.type === 'image/gif' && typeof ImageDecoder !== 'function') {
+  if (source.entries.length === 1 && file.type === 'image/gif' && typeof ImageDecoder !== 'function') {
     notes.push(`${file.name}: this browser decodes only the first frame of an animated GIF.`);
   }
   if (decoded?.why) {
     notes.push(decoded.count ? framesLeftOut(file.name, decoded.taken, decoded.count, decoded.why)
       : `${file.name}: only its first frame is kept: ${decoded.why}.`);
-  } else if (decoded && decoded.taken < decoded.count && greys.length === room) {
+  } else if (decoded && decoded.taken < decoded.count && source.entries.length === room) {
     notes.push(framesLeftOut(file.name, decoded.taken, decoded.count, FRAME_LIMIT_TEXT));
   }
-  const several = greys.length > 1;
-  const made = greys.map((kept, i) => ({
-    name: several ? `${file.name} #${i}` : file.name, stem: several ? `${stem}_${i}` : stem, greys: kept,
-    delay: frameDelay(delays[i]),
+  const several = source.entries.length > 1;
+  const made = source.entries.map((entry, i) => Object.assign(entry, {
+    name: several ? `${file.name} #${i}` : file.name, stem: several ? `${stem}_${i}` : stem,
   }));
   return { made, notes };
 }
 
 // Makes the frame of every entry of `list` with the settings as they are now.
 function lightAll(list) {
-  const chosen = firstStageValue();
   const settings = settingValues();
-  for (const entry of list) {
-    if (entry.greys) entry.grey = entry.greys[chosen];
-    entry.frame = frameOf(entry, settings);
-  }
+  for (const entry of list) entry.frame = frameOf(entry, settings);
 }
 
 // While a choice of files is read: its words, in the open section, and
@@ -770,15 +721,19 @@ async function openFiles(files, adding = false) {
   // What stays open: the frames already open when adding, else none.
   const kept = adding ? entries : [];
   let firstName = null;
+  const reading = new ReadAhead(files);
+  let finished = false;
+  const sayReading = sayOncePerFrame(() => wanted() && !finished);
   for (const [i, file] of files.entries()) {
     if (!wanted()) break;
-    showBusy(`Reading ${file.name}${files.length > 1 ? ` (${i + 1} of ${files.length})` : ''}…`);
+    sayReading(`Reading ${file.name}${files.length > 1 ? ` (${i + 1} of ${files.length})` : ''}…`);
     if (kept.length + opened.length === MAX_FRAMES) {
       errors.push(`${file.name}: not opened: ${FRAME_LIMIT_TEXT}.`);
+      reading.skip(i);
       continue;
     }
     try {
-      const result = await entriesOf(file, MAX_FRAMES - kept.length - opened.length, wanted);
+      const result = await entriesOf(file, await reading.take(i), MAX_FRAMES - kept.length - opened.length, wanted);
       firstName ??= file.name;
       if (result.made.some((made) => kept.some((entry) => entry.name === made.name))) notes.push(sameNameNote(file.name));
       opened.push(...result.made);
@@ -788,6 +743,7 @@ async function openFiles(files, adding = false) {
       errors.push(`${file.name}: ${reason}.`);
     }
   }
+  finished = true;
   // A later choice has taken its place: what this one read is let go.
   if (wanted()) {
     // A batch that holds nothing readable leaves the frames already open.
@@ -795,10 +751,13 @@ async function openFiles(files, adding = false) {
       lightAll(opened);
       // Added frames show the first of them; a first choice names the files.
       current = kept.length;
+      forgetPlaced();
       if (kept.length === 0) $('c-name').value = stemOf(firstName).toLowerCase();
       entries = [...kept, ...opened];
       buildStrip();
       showCurrent();
+      // Settings of the first stage changed while the files were read.
+      redoFirstStage();
     }
     showMessages(errors, $('errors'));
     showMessages(notes, $('notes'));
@@ -901,17 +860,17 @@ function wire() {
   for (const setting of core.settings) {
     const control = $(setting.name);
     if (setting.kind === 'number') {
-      control.addEventListener('input', () => { $(`${setting.name}-value`).value = control.value; relight(); });
+      control.addEventListener('input', () => {
+        $(`${setting.name}-value`).value = control.value;
+        if (setting.resamples) redoFirstStage({ shownOnly: true }); else relight();
+      });
     }
+    // Exact frames, and the second stage of the others, take the change at once.
     control.addEventListener('change', () => {
-      (setting.resamples ? resampleAll : relight)();
+      if (setting.resamples) redoFirstStage();
+      relight();
       saveSettings();
       noteRemembered();
-      // The grey pictures are made ahead for the choices only (Core's firstStages).
-      if (setting.resamples && setting.kind === 'number' && entries.some((entry) => entry.greys)) {
-        showMessages([`${setting.label} applies to pictures as they are opened: open these again to place them there.`],
-          $('notes'));
-      }
     });
   }
   $('progmem').addEventListener('change', () => { saveSettings(); noteRemembered(); });
@@ -920,7 +879,7 @@ function wire() {
   $('play').addEventListener('click', () => (playTimer === null ? startPlaying() : stopPlaying()));
   $('clear').addEventListener('click', () => {
     ++openRun; showBusy(null);
-    stopPlaying(); entries = []; current = 0; buildStrip(); showCurrent();
+    stopPlaying(); entries = []; current = 0; forgetPlaced(); buildStrip(); showCurrent();
     showMessages([], $('errors')); showMessages([], $('notes'));
   });
   $('download-lcd').addEventListener('click', downloadLcd);
@@ -941,6 +900,7 @@ function wire() {
   });
   $('c-name').addEventListener('input', showCNames);
   window.addEventListener('resize', scalePreview);
+  wireAnchorDrag();
 }
 
 async function start() {

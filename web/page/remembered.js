@@ -61,6 +61,7 @@ function resetSettings() {
   rememberedAt = undefined;
   $('remembered-note').textContent = 'The settings are the defaults.';
   $('remembered-note').dataset.reset = 'true';
-  resampleAll();
+  redoFirstStage();
+  relight();
   restartPlaying();
 }

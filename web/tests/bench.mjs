@@ -2,17 +2,22 @@
 // the time from choosing a file to its preview, and from a slider move to the
 // new preview. Each time stands beside its floor, measured in the same run:
 // for a file, the browser's own decoding of it to pixels, which any page must
-// pay; for a slider move, one screen refresh (16.7 ms).
+// pay; for a slider move, one screen refresh (16.7 ms). Then a thousand BMPs
+// chosen at once, and the memory of the tab that holds a hundred photos,
+// beside the page at rest.
 //
 //   node bench.mjs    (PIXFOLD_BUILD names the build folder, default build)
-import { readFileSync, statSync, writeFileSync } from 'node:fs';
+import { linkSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { PAGE, REPOSITORY, chooseFiles, control, launch, openPage, scratchFolder } from './lib.mjs';
+import { PAGE, REPOSITORY, chooseFiles, control, launch, openPage, rendererMemory, scratchFolder } from './lib.mjs';
 
 const RUNS = 7;
 const SLIDER_MOVES = 60;
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 const ms = (value) => `${value.toFixed(1)} ms`;
+const mb = (bytes) => `${(bytes / 1e6).toFixed(0)} MB`;
+const BMP_FILES = 1000;
+const PHOTOS = 100;
 
 const folder = scratchFolder();
 const browser = await launch('chromium', folder);
@@ -56,14 +61,14 @@ try {
   ];
 
   // From the file field's change event to the preview drawn from the frame.
-  async function timeToPreview(path) {
+  async function timeToPreview(paths) {
     await page.evaluate(() => {
       window.benchTimes = {};
       document.getElementById('files').addEventListener('change', () => { window.benchTimes.chosen = performance.now(); },
         { capture: true, once: true });
       document.addEventListener('pixfold-preview', () => { window.benchTimes.preview ??= performance.now(); }, { once: true });
     });
-    await chooseFiles(page, [path]);
+    await chooseFiles(page, [paths].flat());
     return page.evaluate(() => window.benchTimes.preview - window.benchTimes.chosen);
   }
 
@@ -123,6 +128,82 @@ try {
     console.log(`  slider move to new preview, 4000 × 3000 picture, ${name}: ${ms(median(moves))} median, ` +
       `${ms(Math.max(...moves))} slowest of ${SLIDER_MOVES} (aim and floor: one refresh, 16.7 ms)`);
   }
-} finally {
+
+  // The anchor moved in Fill, as a drag moves it: the picture on show placed
+  // again from its pixels, kept since Fill read it again.
+  await (await control(page, 'Fit')).select('2');
+  await page.waitForFunction(() => !document.getElementById('download-lcd').disabled);
+  const placements = await page.evaluate(async (moves) => {
+    const slider = document.getElementById('anchor-x');
+    const times = [];
+    for (let i = 0; i < moves; ++i) {
+      slider.value = String((i * 37) % 101);
+      const start = performance.now();
+      const drawn = new Promise((resolve) => document.addEventListener('pixfold-preview', resolve, { once: true }));
+      slider.dispatchEvent(new Event('input', { bubbles: true }));
+      await drawn;
+      times.push(performance.now() - start);
+    }
+    return times;
+  }, SLIDER_MOVES);
+  console.log(`  anchor moved in Fill to the new preview, 4000 × 3000 picture: ${ms(median(placements))} median, ` +
+    `${ms(Math.max(...placements))} slowest of ${SLIDER_MOVES}`);
+
+  // A thousand BMPs of pixfold's shape, from the file field's change event
+  // to the preview of the first.
+  const bmps = Array.from({ length: BMP_FILES }, (_, i) => {
+    const path = join(folder, `frame-${i}.bmp`);
+    linkSync(join(REPOSITORY, 'examples/pixfold.bmp'), path);
+    return path;
+  });
+  const bmpTimes = [];
+  for (let i = 0; i < 3; ++i) bmpTimes.push(await timeToPreview(bmps));
+  console.log(`  ${BMP_FILES} BMPs of pixfold's shape chosen at once, to the first preview: ${ms(median(bmpTimes))} ` +
+    `(${ms(Math.min(...bmpTimes))}) (aim: under 600 ms)`);
+
+  // A hundred photos of 2.4 and of 12 megapixels, each its own file.
+  const photoSets = [];
+  for (const [width, height] of [[1900, 1264], [4000, 3000]]) {
+    const photo = await makePicture(width, height, 'image/jpeg');
+    photoSets.push({
+      label: `${PHOTOS} JPEG photos of ${width} × ${height}, ${statSync(photo).size} bytes each`,
+      paths: Array.from({ length: PHOTOS }, (_, i) => {
+        const path = join(folder, `photo-${width}-${i}.jpg`);
+        linkSync(photo, path);
+        return path;
+      }),
+    });
+  }
   await browser.close();
+  for (const { label, paths } of photoSets) {
+    // A browser of their own, so that the tab's renderer holds nothing else.
+    const alone = await launch('chromium', folder);
+    try {
+      const opened = await openPage(alone, folder);
+      opened.page.setDefaultTimeout(300000);
+      const session = await opened.page.createCDPSession();
+      const settled = async () => { await session.send('HeapProfiler.collectGarbage'); return rendererMemory(alone); };
+      const rest = await settled();
+      if (!rest) {
+        console.log('  memory: this system gives no figures of a process\'s memory');
+        break;
+      }
+      const start = performance.now();
+      await chooseFiles(opened.page, paths);
+      const openedIn = performance.now() - start;
+      const held = await settled();
+      const fitStart = performance.now();
+      await (await control(opened.page, 'Fit')).select('1');
+      await opened.page.waitForFunction(() => !document.getElementById('download-lcd').disabled);
+      const fitIn = performance.now() - fitStart;
+      const after = await settled();
+      console.log(`  ${label}: opened in ${ms(openedIn)}, Fit changed for all of them in ${ms(fitIn)}; ` +
+        `the tab's own memory ${mb(held.own)} holding them, ${mb(after.own)} after the change, ` +
+        `${mb(after.highest)} at its highest (resident), ${mb(rest.own)} at rest (aim: under 250 MB)`);
+    } finally {
+      await alone.close();
+    }
+  }
+} finally {
+  if (browser.connected) await browser.close();
 }

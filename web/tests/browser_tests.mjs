@@ -9,13 +9,13 @@
 // their executables, when they are not on PATH.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { existsSync, linkSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { basename, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   BUILD, DITHERING, ENGINES, FIT, FRAME_SIZE, PAPER, REPOSITORY, ROTATION, button, chooseFiles, control, crc32, download, frames, launch,
-  nativeFrame, orientedFrame,
+  nativeFrame, orientedFrame, rendererMemory,
   openPage, PNG_SIGNATURE, pngChunk, pngFile, pngHeader, pngImageData, run, scratchFolder, seeded, testPicture,
 } from './lib.mjs';
 
@@ -168,6 +168,61 @@ const oversizedPng = (width, height) => {
   return png;
 };
 writeFileSync(fixture('square.png'), oversizedPng(32768, 32768));
+
+// A 24-bit BMP of an opaque picture, rows bottom up: the browser decodes it,
+// to the very pixels.
+function bmpFile({ width, height, pixels }) {
+  const row = 4 * Math.ceil((3 * width) / 4);
+  const bytes = Buffer.alloc(54 + row * height);
+  bytes.write('BM');
+  bytes.writeUInt32LE(bytes.length, 2);
+  bytes.writeUInt32LE(54, 10);
+  bytes.writeUInt32LE(40, 14);
+  bytes.writeInt32LE(width, 18);
+  bytes.writeInt32LE(height, 22);
+  bytes.writeUInt16LE(1, 26);
+  bytes.writeUInt16LE(24, 28);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const at = 4 * (width * y + x);
+      bytes.set([pixels[at + 2], pixels[at + 1], pixels[at]], 54 + row * (height - 1 - y) + 3 * x);
+    }
+  }
+  return bytes;
+}
+const photo = testPicture(200, 150, 7);
+writeFileSync(fixture('photo.bmp'), bmpFile(photo));
+
+// Two frames of 90 × 60, white with one black rectangle each (corners
+// inclusive), as ImageMagick draws them and as pixels.
+const rectangles = [[0, 0, 29, 59], [30, 10, 89, 49]];
+const rectangleFrames = rectangles.map(([x0, y0, x1, y1]) => {
+  const pixels = new Uint8Array(4 * 90 * 60).fill(255);
+  for (let y = y0; y <= y1; ++y) for (let x = x0; x <= x1; ++x) pixels.set([0, 0, 0], 4 * (90 * y + x));
+  return { width: 90, height: 60, pixels };
+});
+const haveRectangles = spawnSync('convert', [...rectangles.flatMap((r) => ['(', '-size', '90x60', 'xc:white', '-fill', 'black',
+  '-draw', `rectangle ${r.join(',')}`, ')']), '-loop', '0', fixture('rectangles.gif')]).status === 0;
+
+// A portrait picture of the display on its side, 64 × 256, black and white
+// and the same no way round: a bar down the left of its top half, a block at
+// the right of its foot.
+const uprightBlack = (x, y) => (x < 20 && y < 128) || (x >= 40 && y >= 200);
+const upright = { width: 64, height: 256, pixels: new Uint8Array(4 * 64 * 256) };
+for (let y = 0; y < 256; ++y) {
+  for (let x = 0; x < 64; ++x) upright.pixels.set(uprightBlack(x, y) ? [0, 0, 0, 255] : [255, 255, 255, 255], 4 * (64 * y + x));
+}
+writeFileSync(fixture('upright.png'), pngFile(upright));
+// Twice as wide as the frame: Fill cuts half of each away.
+const wide = [testPicture(512, 64, 5), testPicture(512, 64, 6)];
+wide.forEach((picture, i) => writeFileSync(fixture(`wide-${i + 1}.png`), pngFile(picture)));
+
+// A hundred photos of 2.4 megapixels, one picture under a hundred names.
+const PHOTOS = 100;
+const photoMade = spawnSync('convert', ['-seed', '7', '-size', '1900x1264', 'plasma:', '-quality', '90',
+  fixture('photo-0.jpg')]).status === 0;
+const photos = Array.from({ length: PHOTOS }, (_, i) => fixture(`photo-${i}.jpg`));
+if (photoMade) photos.slice(1).forEach((path) => linkSync(photos[0], path));
 
 // Black, white, then the left half black: 16384, 0 and 8192 pixels lit.
 const gif = spawnSync('convert', ['-size', '256x64', 'xc:black', 'xc:white',
@@ -410,12 +465,10 @@ for (const engine of engines) {
         // Fit leaves room beside the picture, which is paper.
         ['Black background', async () => { await chooseOption(page, 'Background', 'Black'); settings.background = 'Black'; }],
         ['Fill', async () => { await chooseOption(page, 'Fit', 'Fill'); settings.fit = 'Fill'; }],
-        // The position takes effect as the picture is opened.
-        ['Vertical position 0, the picture opened again', async () => {
+        // Fill cuts the picture's top and bottom: the position chooses the band kept.
+        ['Vertical position 0', async () => {
           await slideTo(page, 'Vertical position', 0); settings.anchorY = 0;
-          assert.equal(await text(page, '#notes'),
-            'Vertical position applies to pictures as they are opened: open these again to place them there.');
-          await chooseFiles(page, [fixture('shaded.png')]);
+          assert.equal(await text(page, '#notes'), '');
         }],
         ['Invert', async () => { await (await control(page, 'Invert')).click(); settings.invert = true; }],
         ['Rotate 180°', async () => { await (await control(page, 'Rotate 180°')).click(); settings.rotate = true; }],
@@ -469,7 +522,153 @@ for (const engine of engines) {
       await closePage(opened);
     });
 
-        test('Invert, Rotate 180°, Rotate at 180°, Mirror and Flip change BMP and .lcd frames exactly; a quarter turn is refused; the other settings do not', async () => {
+    test('Fit and Background read every picture again, the one on show first, and give the native frames', { skip: !haveRectangles && 'ImageMagick\'s convert is not installed' }, async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      // A PNG the module decodes, a BMP and an animated GIF the browser does, and an exact frame.
+      await chooseFiles(page, [fixture('shaded.png'), fixture('photo.bmp'), fixture('rectangles.gif'), example]);
+      const gifFrames = (await stripNames(page)).filter((name) => name.startsWith('rectangles.gif')).length;
+      const count = 3 + gifFrames;
+      const exact = commandOutput('pixfold', example, 'example.lcd');
+      // In order by name: photo.bmp, pixfold.bmp, rectangles.gif's frames, shaded.png.
+      const want = (settings) => Buffer.concat([nativeFrame(photo, settings), exact,
+        ...rectangleFrames.slice(0, gifFrames).map((picture) => nativeFrame(picture, settings)), nativeFrame(shaded, settings)]);
+      const lit = (frame) => frame.reduce((sum, byte) => sum + byte.toString(2).split('1').length - 1, 0);
+      // The last on show.
+      await (await page.$(`#strip li:nth-child(${count}) button`)).click();
+      const settings = {};
+      const steps = [
+        ['the defaults', async () => {}],
+        ['Fit', async () => { await chooseOption(page, 'Fit', 'Fit'); settings.fit = 'Fit'; }],
+        ['Black background', async () => { await chooseOption(page, 'Background', 'Black'); settings.background = 'Black'; }],
+        ['Fill, Threshold 90', async () => {
+          await chooseOption(page, 'Fit', 'Fill'); settings.fit = 'Fill';
+          await slideTo(page, 'Threshold', 90); settings.threshold = 90;
+        }],
+      ];
+      for (const [name, step] of steps) {
+        await step();
+        assert.deepEqual(await get(page, 'Download .lcd', 'photo.lcd'), want(settings), `after ${name}`);
+        assert.equal(await text(page, '#preview-caption'),
+          `shaded.png, frame ${count - 1} of frames 0–${count - 1}: ${lit(nativeFrame(shaded, settings))} of 16384 pixels lit`, `after ${name}`);
+        assert.equal(await text(page, '#errors'), '');
+      }
+
+      // The picture on show is redone while another file is still being
+      // read, and the frames are offered for download once all are.
+      await page.evaluate(() => {
+        const read = Blob.prototype.arrayBuffer;
+        let release;
+        const released = new Promise((resolve) => { release = resolve; });
+        window.releasePhoto = release;
+        File.prototype.arrayBuffer = function arrayBuffer() {
+          return this.name === 'photo.bmp' ? released.then(() => read.call(this)) : read.call(this);
+        };
+      });
+      await chooseOption(page, 'Fit', 'Fit');
+      settings.fit = 'Fit';
+      const shownCaption = `shaded.png, frame ${count - 1} of frames 0–${count - 1}: ${lit(nativeFrame(shaded, settings))} of 16384 pixels lit`;
+      await page.waitForFunction((caption) => document.getElementById('preview-caption').textContent === caption, {}, shownCaption);
+      assert.match(await text(page, '#busy'), /^Preparing the pictures again for the new settings \([0-9] of [0-9] files\)…$/);
+      assert.equal(await (await button(page, 'Download .lcd')).evaluate((b) => b.disabled), true);
+      await page.evaluate(() => window.releasePhoto());
+      assert.deepEqual(await get(page, 'Download .lcd', 'photo.lcd'), want(settings));
+      assert.equal(await page.$eval('#busy', (e) => e.checkVisibility()), false);
+
+      // A file the browser no longer reads (changed on disk, say) is named, and its frame kept as it was.
+      const before = want(settings).subarray(0, FRAME_SIZE);
+      await page.evaluate(() => {
+        const read = Blob.prototype.arrayBuffer;
+        File.prototype.arrayBuffer = function arrayBuffer() {
+          return this.name === 'photo.bmp' ? Promise.reject(new DOMException('The file changed.', 'NotReadableError')) : read.call(this);
+        };
+      });
+      await chooseOption(page, 'Fit', 'Stretch');
+      settings.fit = 'Stretch';
+      const after = await get(page, 'Download .lcd', 'photo.lcd');
+      const expected = want(settings);
+      before.copy(expected, 0);
+      assert.deepEqual(after, expected);
+      assert.equal(await text(page, '#errors'),
+        'photo.bmp: could not be read again for the new settings (The file changed); its frame is left as before.');
+      await closePage(opened);
+    });
+
+    test('Rotate 90° and 270° show the preview and thumbnails upright, as the display on its side shows the frame', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      await chooseFiles(page, [fixture('upright.png')]);
+      // Each canvas's size, on the page and in pixels, and where it shows ink.
+      const shown = (selector) => page.$eval(selector, (canvas) => {
+        const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+        const ink = [];
+        for (let at = 0; at < data.length; at += 4) ink.push(data[at] === 30 && data[at + 1] === 43 && data[at + 2] === 23 ? 1 : 0);
+        const box = canvas.getBoundingClientRect();
+        return { width: canvas.width, height: canvas.height, tall: box.height > box.width, ink: ink.join('') };
+      });
+      const want = Array.from({ length: 256 * 64 }, (_, i) => (uprightBlack(i % 64, Math.floor(i / 64)) ? 1 : 0)).join('');
+      for (const degrees of ['90', '270']) {
+        await chooseOption(page, 'Rotate', `${degrees}°`);
+        assert.deepEqual(await get(page, 'Download .lcd', 'upright.lcd'), nativeFrame(upright, { rotation: `${degrees}°` }), degrees);
+        for (const selector of ['#preview', '#strip canvas']) {
+          assert.deepEqual(await shown(selector), { width: 64, height: 256, tall: true, ink: want }, `${selector} at ${degrees}°`);
+        }
+      }
+      await chooseOption(page, 'Rotate', '0°');
+      await page.waitForFunction(() => document.getElementById('preview').width === 256);
+      const landscape = await shown('#preview');
+      assert.deepEqual([landscape.width, landscape.height, landscape.tall], [256, 64, false]);
+      await closePage(opened);
+    });
+
+    test('dragging the preview in Fill, or its arrow keys, moves the picture\'s anchor, and every frame follows', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      await chooseFiles(page, [fixture('wide-1.png'), fixture('wide-2.png')]);
+      await chooseOption(page, 'Fit', 'Fill');
+      const anchor = async () => [await (await control(page, 'Horizontal position')).evaluate((e) => e.value),
+        await (await control(page, 'Vertical position')).evaluate((e) => e.value), await page.$eval('#anchor-x-value', (o) => o.value)];
+      const want = (x) => Buffer.concat(wide.map((picture) => nativeFrame(picture, { fit: 'Fill', anchorX: x })));
+      assert.deepEqual(await get(page, 'Download .lcd', 'wide-1.lcd'), want(50));
+
+      // Drags the preview by `right` of the frame's pixels to the right, and some way down.
+      const drag = async (right) => {
+        await (await page.$('#preview')).scrollIntoView();
+        const box = await (await page.$('#preview')).boundingBox();
+        const pixel = box.width / 256;
+        const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+        await page.mouse.move(x, y);
+        await page.mouse.down();
+        await page.mouse.move(x + (right / 2) * pixel, y + 10, { steps: 3 });
+        await page.mouse.move(x + right * pixel, y + 20, { steps: 3 });
+        await page.mouse.up();
+      };
+      // A quarter of the 256 pixels cut away, so the anchor goes from 50 to 25.
+      await drag(64);
+      assert.deepEqual(await anchor(), ['25', '50', '25'], 'the picture is as high as the frame: it has no room to move up or down');
+      assert.deepEqual(await get(page, 'Download .lcd', 'wide-1.lcd'), want(25));
+
+      // Left moves the picture left: three presses, and one more held with Shift.
+      await (await page.$('#preview')).focus();
+      for (let i = 0; i < 3; ++i) await page.keyboard.press('ArrowLeft');
+      await page.keyboard.press('ArrowUp');
+      assert.deepEqual(await anchor(), ['28', '50', '28']);
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('ArrowLeft');
+      await page.keyboard.up('Shift');
+      assert.deepEqual(await anchor(), ['38', '50', '38']);
+      assert.deepEqual(await get(page, 'Download .lcd', 'wide-1.lcd'), want(38));
+
+      // Turned half a turn, the preview shows the picture's left on its right: the same drag moves the other way.
+      await chooseOption(page, 'Rotate', '180°');
+      await drag(64);
+      assert.deepEqual(await anchor(), ['63', '50', '63']);
+      assert.deepEqual(await get(page, 'Download .lcd', 'wide-1.lcd'),
+        Buffer.concat(wide.map((picture) => nativeFrame(picture, { fit: 'Fill', anchorX: 63, rotation: '180°' }))));
+      await closePage(opened);
+    });
+
+    test('Invert, Rotate 180°, Rotate at 180°, Mirror and Flip change BMP and .lcd frames exactly; a quarter turn is refused; the other settings do not', async () => {
       const opened = await openPage(browser, downloads);
       const { page } = opened;
       await chooseFiles(page, [example, fixture('two.lcd')]);
@@ -746,7 +945,7 @@ for (const engine of engines) {
       await chooseFiles(page, [example]);
       await page.evaluate(() => document.activeElement?.blur());
       const reached = [];
-      for (let i = 0; i < 25; ++i) {
+      for (let i = 0; i < 26; ++i) {
         await page.keyboard.press('Tab');
         reached.push(await page.evaluate(() => {
           const e = document.activeElement;
@@ -754,7 +953,7 @@ for (const engine of engines) {
         }));
       }
       // The downloads come right after the preview, before the settings.
-      assert.deepEqual(reached, ['Open pictures', 'Add pictures', 'Download .lcd', 'Download .bmp', 'Download C',
+      assert.deepEqual(reached, ['Open pictures', 'Add pictures', 'preview', 'Download .lcd', 'Download .bmp', 'Download C',
         'Copy C', '0. pixfold.bmp', 'Reset settings', 'Threshold', 'Dithering', 'Auto levels',
         'Brightness', 'Contrast', 'Gamma', 'Fit', 'Horizontal position',
         'Vertical position', 'Background', 'Invert', 'Rotate', 'Rotate 180°', 'Mirror', 'Flip', 'C name',
@@ -962,6 +1161,32 @@ for (const engine of engines) {
       await chooseFiles(page, [fixture('shaded.png')], 'Add pictures');
       assert.equal(await text(page, '#errors'), 'shaded.png: not opened: the page holds at most 1000 frames.');
       assert.equal(await page.$$eval('#strip li', (list) => list.length), 1000);
+      await closePage(opened);
+    });
+
+    // The tab's own memory, as the system counts it, where the browser's
+    // processes can be looked at: Chromium's, on Linux.
+    test(`${PHOTOS} photos of 2.4 megapixels take at most 250 MB of the tab's memory, before and after Fit changes`, {
+      skip: (engine !== 'chromium' && 'the memory of Chromium\'s processes alone is measured') ||
+        (!existsSync('/proc/self/smaps_rollup') && 'the system counts no process\'s memory here') ||
+        (!photoMade && 'ImageMagick\'s convert is not installed'),
+    }, async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      page.setDefaultTimeout(120000);
+      const session = await page.createCDPSession();
+      const settled = async () => { await session.send('HeapProfiler.collectGarbage'); return rendererMemory(browser); };
+      const atRest = await settled();
+      assert.ok(atRest, 'the tab\'s renderer process is found');
+      await chooseFiles(page, photos);
+      assert.equal(await page.$$eval('#strip li', (list) => list.length), PHOTOS);
+      const holding = await settled();
+      await chooseOption(page, 'Fit', 'Fill');
+      await page.waitForFunction(() => !document.getElementById('download-lcd').disabled);
+      const changed = await settled();
+      for (const [when, figures] of [['holding them', holding], ['after Fit changed', changed]]) {
+        assert.ok(figures.own <= 250e6, `${when}: ${figures.own} bytes (${atRest.own} at rest)`);
+      }
       await closePage(opened);
     });
 

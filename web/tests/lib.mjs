@@ -227,6 +227,11 @@ export async function chooseFiles(page, paths, label = 'Open pictures') {
 export async function download(page, folder, buttonName, fileName, press) {
   const path = join(folder, fileName);
   rmSync(path, { force: true });
+  if (buttonName) {
+    // While the page prepares the pictures again it offers no download.
+    await page.waitForFunction((name) => [...document.querySelectorAll('button')]
+      .some((b) => b.textContent === name && !b.disabled), {}, buttonName);
+  }
   await (press ? press() : (await button(page, buttonName)).click());
   const deadline = Date.now() + 15000;
   for (;;) {
@@ -264,4 +269,42 @@ export function frames(bytes) {
   const list = [];
   for (let at = 0; at < bytes.length; at += FRAME_SIZE) list.push(bytes.subarray(at, at + FRAME_SIZE));
   return list;
+}
+
+// The memory of the page's renderer process in a Chromium that puppeteer
+// started, as Linux counts it: its resident set now and at its highest, and
+// the part of it that is its own (not shared with the browser's other
+// processes), in bytes; of the renderer that holds the most, where there are
+// several. Null where the system gives no such figures.
+export function rendererMemory(browser) {
+  const root = browser.process()?.pid;
+  if (!root) return null;
+  const parents = new Map();
+  try {
+    for (const name of readdirSync('/proc')) {
+      if (!/^\d+$/.test(name)) continue;
+      try {
+        const stat = readFileSync(`/proc/${name}/stat`, 'latin1');
+        parents.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+      } catch { /* ended meanwhile */ }
+    }
+  } catch {
+    return null;
+  }
+  const descends = (pid) => { for (let p = pid; p > 1; p = parents.get(p) ?? 0) if (p === root) return true; return false; };
+  let largest = null;
+  for (const pid of parents.keys()) {
+    try {
+      if (!descends(pid) || !readFileSync(`/proc/${pid}/cmdline`, 'latin1').includes('--type=renderer')) continue;
+      const field = (text, name) => 1024 * Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(text)?.[1] ?? 0);
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'latin1');
+      const status = readFileSync(`/proc/${pid}/status`, 'latin1');
+      const figures = {
+        resident: field(rollup, 'Rss'), own: field(rollup, 'Private_Clean') + field(rollup, 'Private_Dirty'),
+        highest: field(status, 'VmHWM'),
+      };
+      if (!largest || figures.own > largest.own) largest = figures;
+    } catch { /* ended meanwhile, or not ours to read */ }
+  }
+  return largest;
 }
