@@ -698,7 +698,7 @@ for (const engine of engines) {
           Buffer.concat(exact.map((frame) => orientedFrame(frame, settings))), `after ${name}`);
       }
       // A quarter turn cannot be exact: the downloads refuse, naming the frames.
-      const refusal = 'pixfold.bmp, two.lcd #1, two.lcd #2: exact frames cannot be turned by 90° or 270°; ' +
+      const refusal = 'pixfold.bmp, two.lcd #0, two.lcd #1: exact frames cannot be turned by 90° or 270°; ' +
         'choose Rotate 0° or 180°, or open the pictures they were made from.';
       for (const rotation of ['90°', '270°']) {
         await chooseOption(page, 'Rotate', rotation);
