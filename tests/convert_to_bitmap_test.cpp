@@ -1,11 +1,14 @@
+// The inverse conversion is affine over GF(2) in the pixel bytes, with the
+// header fixed: the zero frame and the frames of one bit set determine it.
+// The tests hold it to that property, to the header, and to the BMP each
+// single bit must give, worked out from the layouts (layout.hpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "bytes.hpp"
 #include "conversions.hpp"
 #include "pixel_model.hpp"
-#include "test_files.hpp"
+#include "pixfold/bitmap_header.hpp"
 
 using namespace pixfold;
 
@@ -55,28 +58,47 @@ TEST(ConvertToBitmap, WritesTheStandardHeader)
     }
 }
 
-TEST(ConvertToBitmap, LitPixelsAreBlackOnTheModel)
+// The zero frame and each of the 16,384 frames with one bit set: a lit
+// pixel is palette index 0, black, every other pixel white.
+TEST(ConvertToBitmap, EachBitAloneBlackensItsOwnPixel)
 {
-    for (std::uint32_t seed = 1; seed <= 50; ++seed) {
-        const DisplayImage display = random_bytes<DISPLAY_IMAGE_SIZE>(seed);
-        ASSERT_TRUE(model_source_picture(unfold(display)) == model_display_picture(display)) << "seed " << seed;
+    SourceBlock all_white{};
+    std::copy(BITMAP_HEADER.begin(), BITMAP_HEADER.end(), all_white.begin());
+    std::fill(all_white.begin() + PIXEL_DATA_OFFSET, all_white.end(), 0xFF);
+    ASSERT_EQ(unfold(DisplayImage{}), all_white) << "the zero frame";
+    for (std::size_t offset = 0; offset < DISPLAY_IMAGE_SIZE; ++offset) {
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            DisplayImage display{};
+            display[offset] = static_cast<unsigned char>(1U << bit);
+            // Byte x of page p is column x, rows 8p to 8p + 7 from bit 0 down.
+            const std::size_t x = offset % 256;
+            const std::size_t y = 8 * (offset / 256) + bit;
+            SourceBlock expected = all_white;
+            expected[PIXEL_DATA_OFFSET + 32 * (63 - y) + x / 8] = static_cast<unsigned char>(0xFF ^ (0x80U >> (x % 8)));
+            ASSERT_EQ(unfold(display), expected) << "byte " << offset << ", bit " << bit;
+        }
     }
 }
 
-TEST(RoundTrip, FoldUndoesUnfold)
+// With the single bits above, this pins down every frame.
+TEST(ConvertToBitmap, IsAffine)
 {
-    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
-        const DisplayImage display = random_bytes<DISPLAY_IMAGE_SIZE>(seed);
-        ASSERT_EQ(fold(unfold(display)), display) << "seed " << seed;
+    const SourceBlock zero = unfold(DisplayImage{});
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        const DisplayImage a = random_bytes<DISPLAY_IMAGE_SIZE>(2 * seed);
+        const DisplayImage b = random_bytes<DISPLAY_IMAGE_SIZE>(2 * seed + 1);
+        DisplayImage sum;
+        std::transform(a.begin(), a.end(), b.begin(), sum.begin(), [](unsigned char p, unsigned char q) {
+            return static_cast<unsigned char>(p ^ q);
+        });
+        const SourceBlock ua = unfold(a);
+        const SourceBlock ub = unfold(b);
+        SourceBlock expected;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            expected[i] = static_cast<unsigned char>(ua[i] ^ ub[i] ^ zero[i]);
+        }
+        ASSERT_EQ(unfold(sum), expected) << "seed " << seed;
     }
-}
-
-TEST(RoundTrip, UnfoldKeepsThePixelsOfTheExample)
-{
-    const std::string file = read_whole_file(EXAMPLE_PICTURE);
-    ASSERT_EQ(file.size(), SOURCE_BLOCK_SIZE);
-    const auto example = buffer_of<SourceBlock>(file);
-    EXPECT_EQ(unfold(fold(example)), example);
 }
 
 }  // namespace

@@ -1,3 +1,8 @@
+// The conversion is affine over GF(2): every output bit is an input bit,
+// inverted. So fold(a ^ b) == fold(a) ^ fold(b) ^ fold(zero), and the zero
+// block with the blocks of one bit set determine it. The tests hold it to
+// that property and to the frame each single bit must give, worked out from
+// the layouts (layout.hpp) byte by byte rather than pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,72 +45,47 @@ TEST(ConvertToPages, SinglePixelsLandOnTheirColumnByte)
     }
 }
 
-TEST(ConvertToPages, TopRowFillsBitZeroOfPageZero)
+// The zero block and each of the 16,880 blocks with one bit set: a header
+// bit changes nothing, a pixel bit clears exactly its own display bit.
+TEST(ConvertToPages, EachBitAloneDarkensItsOwnPixelOrNothing)
 {
-    SourceBlock source{};
-    std::fill(source.begin() + 2078, source.end(), 0xFF);
-    DisplayImage expected;
-    std::fill(expected.begin(), expected.begin() + 256, 0xFE);
-    std::fill(expected.begin() + 256, expected.end(), 0xFF);
-    EXPECT_EQ(fold(source), expected);
-}
-
-TEST(ConvertToPages, UniformPixelDataGivesInverseFrame)
-{
-    const unsigned char fills[] = {0x00, 0xFF};
-    for (const unsigned char pixels : fills) {
-        SourceBlock source{};
-        std::fill(source.begin() + 62, source.end(), pixels);
-        DisplayImage expected;
-        expected.fill(static_cast<unsigned char>(~pixels));
-        EXPECT_EQ(fold(source), expected) << "pixel bytes " << int{pixels};
-    }
-}
-
-// Every one of the 16384 pixels alone: exactly its own display bit goes dark.
-TEST(ConvertToPages, EachPixelMovesToItsModelPosition)
-{
-    for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 256; ++x) {
+    DisplayImage all_lit;
+    all_lit.fill(0xFF);
+    ASSERT_EQ(fold(SourceBlock{}), all_lit) << "the zero block";
+    for (std::size_t offset = 0; offset < SOURCE_BLOCK_SIZE; ++offset) {
+        for (unsigned bit = 0; bit < 8; ++bit) {
             SourceBlock source{};
-            source[static_cast<std::size_t>(62 + 32 * (63 - y) + x / 8)] =
-                static_cast<unsigned char>(0x80u >> (x % 8));
-            ASSERT_EQ(fold(source), model_pages(source)) << "pixel (" << x << ", " << y << ")";
+            source[offset] = static_cast<unsigned char>(1U << bit);
+            DisplayImage expected = all_lit;
+            if (offset >= PIXEL_DATA_OFFSET) {
+                // Stored rows run bottom up, 32 bytes each, the leftmost pixel in bit 7.
+                const std::size_t x = 8 * ((offset - PIXEL_DATA_OFFSET) % 32) + 7 - bit;
+                const std::size_t y = 63 - (offset - PIXEL_DATA_OFFSET) / 32;
+                expected[256 * (y / 8) + x] = static_cast<unsigned char>(0xFF ^ (1U << (y % 8)));
+            }
+            ASSERT_EQ(fold(source), expected) << "byte " << offset << ", bit " << bit;
         }
     }
 }
 
-TEST(ConvertToPages, MatchesModelOnPatterns)
+// With the single bits above, this pins down every block.
+TEST(ConvertToPages, IsAffine)
 {
-    const unsigned char row_patterns[] = {0xAA, 0x55, 0xF0, 0x0F, 0x81, 0x7E};
-    for (const unsigned char pattern : row_patterns) {
-        SourceBlock source{};
-        for (std::size_t i = 62; i < source.size(); ++i) {
-            const std::size_t stored_row = (i - 62) / 32;
-            // Alternate with the complement from row to row: a checkerboard for 0xAA.
-            source[i] = stored_row % 2 == 0 ? pattern : static_cast<unsigned char>(~pattern);
+    const DisplayImage zero = fold(SourceBlock{});
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        const SourceBlock a = random_bytes<SOURCE_BLOCK_SIZE>(2 * seed);
+        const SourceBlock b = random_bytes<SOURCE_BLOCK_SIZE>(2 * seed + 1);
+        SourceBlock sum;
+        std::transform(a.begin(), a.end(), b.begin(), sum.begin(), [](unsigned char p, unsigned char q) {
+            return static_cast<unsigned char>(p ^ q);
+        });
+        const DisplayImage fa = fold(a);
+        const DisplayImage fb = fold(b);
+        DisplayImage expected;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            expected[i] = static_cast<unsigned char>(fa[i] ^ fb[i] ^ zero[i]);
         }
-        EXPECT_EQ(fold(source), model_pages(source)) << "pattern " << int{pattern};
-    }
-}
-
-TEST(ConvertToPages, MatchesModelOnRandomBlocks)
-{
-    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
-        const SourceBlock source = random_bytes<SOURCE_BLOCK_SIZE>(seed);
-        ASSERT_EQ(fold(source), model_pages(source)) << "seed " << seed;
-    }
-}
-
-TEST(ConvertToPages, HeaderBytesNeverMatter)
-{
-    const SourceBlock source = random_bytes<SOURCE_BLOCK_SIZE>(7);
-    const DisplayImage reference = fold(source);
-    for (std::uint32_t seed = 100; seed < 110; ++seed) {
-        SourceBlock other = source;
-        const auto header = random_bytes<PIXEL_DATA_OFFSET>(seed);
-        std::copy(header.begin(), header.end(), other.begin());
-        EXPECT_EQ(fold(other), reference) << "seed " << seed;
+        ASSERT_EQ(fold(sum), expected) << "seed " << seed;
     }
 }
 

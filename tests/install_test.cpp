@@ -3,11 +3,32 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "run_command.hpp"
 #include "test_files.hpp"
 
 namespace {
+
+// The commands every build installs, and pixprep where libpng was found.
+std::vector<std::string> installed_commands()
+{
+    std::vector<std::string> commands{"pixfold", "pixunfold", "pixpack"};
+#ifdef PIXFOLD_BUILDS_PIXPREP
+    commands.emplace_back("pixprep");
+#endif
+    return commands;
+}
+
+std::vector<std::string> manual_pages()
+{
+    std::vector<std::string> pages;
+    for (const std::string& command : installed_commands()) {
+        pages.push_back(command + ".1");
+    }
+    return pages;
+}
 
 TEST(Install, PutsCommandsAndManualPagesInPlace)
 {
@@ -20,9 +41,15 @@ TEST(Install, PutsCommandsAndManualPagesInPlace)
         run_command({CMAKE_COMMAND_PATH, "--install", PROJECT_BUILD_DIR, "--prefix", prefix});
     ASSERT_EQ(installed.exit_status, 0) << installed.standard_output << installed.standard_error;
 
-    for (const char* file : {"bin/pixfold", "bin/pixunfold", "bin/pixpack", "share/man/man1/pixfold.1", "share/man/man1/pixunfold.1",
-                             "share/man/man1/pixpack.1",
-                             "share/cmake/pixfold/pixfoldConfig.cmake",
+    for (const std::string& command : installed_commands()) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/bin/" + command)) << command;
+    }
+    for (const std::string& page : manual_pages()) {
+        EXPECT_NE(read_whole_file(prefix + "/share/man/man1/" + page).find("\n.Os pixfold " PIXFOLD_VERSION "\n"),
+                  std::string::npos)
+            << page << " does not name version " PIXFOLD_VERSION;
+    }
+    for (const char* file : {"share/cmake/pixfold/pixfoldConfig.cmake",
                              "share/cmake/pixfold/pixfoldConfigVersion.cmake",
                              "share/cmake/pixfold/pixfoldTargets.cmake",
                              "share/cmake/pixfold/pixfold_add_frames.cmake",
@@ -37,11 +64,6 @@ TEST(Install, PutsCommandsAndManualPagesInPlace)
         const std::string installed_page = prefix + "/share/pixfold/pixfold.html";
         ASSERT_TRUE(std::filesystem::is_regular_file(installed_page));
         EXPECT_EQ(read_whole_file(installed_page), read_whole_file(PROJECT_BUILD_DIR "/pixfold.html"));
-    }
-    for (const char* page : {"pixfold.1", "pixunfold.1", "pixpack.1"}) {
-        EXPECT_NE(read_whole_file(prefix + "/share/man/man1/" + page).find("\n.Os pixfold " PIXFOLD_VERSION "\n"),
-                  std::string::npos)
-            << page << " does not name version " PIXFOLD_VERSION;
     }
     const CommandResult usage = run_command(own_program(prefix + "/bin/pixunfold"));
     EXPECT_EQ(usage.standard_output, "missing arguments...\nusage: pixunfold fileName.lcd fileName.bmp\n");
@@ -77,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                                            "mandoc -T lint -W warning \"$1\""},
                         Renderer{"groff", "command -v groff >/dev/null || exit 127\n"
                                           "groff -mandoc -Tutf8 -ww -z \"$1\""}),
-        testing::Values(std::string("pixfold.1"), std::string("pixunfold.1"), std::string("pixpack.1"))),
+        testing::ValuesIn(manual_pages())),
     [](const testing::TestParamInfo<ManualPage::ParamType>& info) {
         std::string name = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
         std::replace(name.begin(), name.end(), '.', '_');

@@ -83,10 +83,10 @@ void PrintTo(const Fault& fault, std::ostream* os) { *os << fault.name; }
     "in=$1 out=$2; shift 2\n"                                                                         \
     "strace -o /dev/null -e inject=write:error=" error ":when=1 \"$@\" \"$in\" \"$out\"; echo \"status $?\""
 
+// A refused write is one case whatever the system's reason: the commands
+// never look at errno, and a full file system is the case after this table.
 const Fault FAULTS[] = {
     {"WriteEIO", STRACE_WRITE_FAULT("EIO")},
-    {"WriteENOSPC", STRACE_WRITE_FAULT("ENOSPC")},
-    {"WriteEDQUOT", STRACE_WRITE_FAULT("EDQUOT")},
     // The output's close is the first close, in a successful run rehearsed
     // on copies, of the descriptor its bytes were written to.
     {"CloseEIO", STRACE_SETUP R"sh(in=$1 out=$2; shift 2

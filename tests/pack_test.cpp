@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -154,27 +156,44 @@ TEST(PackFrames, RoundTripsStillRandomAndRunSequences)
 // Every move the encoder looks for, and beyond, across and down; the
 // diagonals by up to 10 pixels. Each sequence moves its picture by 1, -2, 3,
 // -4, ... (or -1, 2, -3, ...) times its step, so that one sequence holds a
-// move by each distance and its picture stays near the frame.
-TEST(PackFrames, RoundTripsMovesByEveryDistance)
+// move by each distance and its picture stays near the frame. Each sequence
+// is a test of its own, since packing them takes minutes under the
+// sanitizers and an emulator, where the suite runs its tests side by side.
+struct MoveSequence {
+    const char* name;
+    int dx;
+    int dy;
+    int longest;
+    int sign;
+};
+
+void PrintTo(const MoveSequence& sequence, std::ostream* os) { *os << sequence.name; }
+
+class MovesByEveryDistance : public testing::TestWithParam<MoveSequence> {};
+
+TEST_P(MovesByEveryDistance, RoundTrip)
 {
+    const MoveSequence& step = GetParam();
     const DisplayImage picture = drawing(2);
-    const struct {
-        int dx;
-        int dy;
-        int longest;
-    } steps[] = {{1, 0, MAX_MOVE}, {0, 1, MAX_MOVE}, {1, 1, 10}, {1, -1, 10}};
-    for (const auto& step : steps) {
-        for (const int sign : {1, -1}) {
-            Frames frames{picture};
-            int offset = 0;
-            for (int k = 1; k <= step.longest; ++k) {
-                offset += (k % 2 ? sign : -sign) * k;
-                frames.push_back(moved(picture, offset * step.dx, offset * step.dy));
-            }
-            expect_round_trip(frames);
-        }
+    Frames frames{picture};
+    int offset = 0;
+    for (int k = 1; k <= step.longest; ++k) {
+        offset += (k % 2 ? step.sign : -step.sign) * k;
+        frames.push_back(moved(picture, offset * step.dx, offset * step.dy));
     }
+    expect_round_trip(frames);
 }
+
+INSTANTIATE_TEST_SUITE_P(PackFrames, MovesByEveryDistance,
+                         testing::Values(MoveSequence{"right_first", 1, 0, MAX_MOVE, 1},
+                                         MoveSequence{"left_first", 1, 0, MAX_MOVE, -1},
+                                         MoveSequence{"down_first", 0, 1, MAX_MOVE, 1},
+                                         MoveSequence{"up_first", 0, 1, MAX_MOVE, -1},
+                                         MoveSequence{"down_right_first", 1, 1, 10, 1},
+                                         MoveSequence{"up_left_first", 1, 1, 10, -1},
+                                         MoveSequence{"up_right_first", 1, -1, 10, 1},
+                                         MoveSequence{"down_left_first", 1, -1, 10, -1}),
+                         [](const testing::TestParamInfo<MoveSequence>& info) { return std::string(info.param.name); });
 
 // A vertical scroll by one pixel is not byte-aligned, yet takes a shifted
 // copy and the new row's bytes, not a frame.

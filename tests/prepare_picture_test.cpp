@@ -14,7 +14,6 @@
 
 #include "pixfold/prepare.hpp"
 #include "pixfold/row_resampler.hpp"
-#include "recipes/test_pictures.hpp"
 
 using namespace pixfold;
 
@@ -191,19 +190,6 @@ GreyPicture model_resample(const Picture& picture, Fit fit, Paper paper = Paper:
     return grey;
 }
 
-// Mid grey stays, black and white stay, the threshold becomes mid grey, and
-// the rest follows in a straight line on either side; threshold 0 is all paper.
-int model_tone(int level, int threshold)
-{
-    if (threshold == 0 || level >= 65280) {
-        return 65280;
-    }
-    if (level < 256 * threshold) {
-        return level * 128 / threshold;
-    }
-    return 32768 + (level - 256 * threshold) * 127 / (255 - threshold);
-}
-
 int model_bayer(int x, int y)  // the bits of x ^ y and y interleaved, reversed
 {
     const int u = x ^ y;
@@ -264,12 +250,11 @@ LitPicture model_light(const GreyPicture& grey, const ToneOptions& tone)
             shown[y][x] = grey.level(px, py);
         }
     }
-    Plane toned = shown;
-    for (auto& row : toned) {
-        for (int& level : row) {
-            level = model_tone(level, tone.threshold);
-        }
-    }
+    // A dithering method takes the levels through the threshold's curve, which
+    // at threshold 128 changes nothing: the model dithers only there, and
+    // LightPicture.DitheringTakesTheThresholdToMidGrey holds the curve to a
+    // table worked out by hand.
+    const Plane& toned = shown;
     LitPicture lit;
     switch (tone.dithering) {
     case Dithering::none:
@@ -655,6 +640,9 @@ TEST(LightPicture, GivesTheModelsPixelsForEverySetting)
         const GreyPicture grey = random_grey(seed);
         for (const Dithering dithering : DITHERINGS) {
             for (const int threshold : {0, 1, 64, 127, 128, 129, 200, 254, 255}) {
+                if (dithering != Dithering::none && threshold != 128) {
+                    continue;  // the model dithers at 128, where the threshold's curve changes nothing
+                }
                 for (int flags = 0; flags < 16; ++flags) {
                     const ToneOptions tone{static_cast<std::uint8_t>(threshold), dithering, (flags & 1) != 0,
                                            (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0};
@@ -716,6 +704,40 @@ TEST(LightPicture, EndsOfTheRangeForEveryDithering)
     }
     // At 255 everything short of white is dark.
     EXPECT_EQ(light_picture(nearly_white, {255, Dithering::none}), all_lit);
+}
+
+// The threshold's curve, seen through Bayer dithering of flat greys: a level
+// that the curve takes to v lights the cells of the 64 Bayer indices b with
+// v < (4b + 2) * 256. The curve runs straight from black to the threshold t
+// at mid grey (level 256 t to 32768) and on to white, each step rounded
+// down; t = 0 makes everything white. Each row worked out by hand from that:
+// for t = 64, level 8448 becomes 8448 * 32768 / 16384 = 16896 = 66 * 256, so
+// 47 indices (17..63) stay above it; 8447 becomes 16894, and index 16 too.
+TEST(LightPicture, DitheringTakesTheThresholdToMidGrey)
+{
+    struct ToneCase {
+        int threshold;
+        int level;
+        std::size_t lit_of_64;
+    };
+    const ToneCase cases[] = {
+        {128, 0, 64},      {128, 1000, 63},   {128, 32768, 32},  {128, 65279, 0},
+        {64, 8192, 48},    {64, 8447, 48},    {64, 8448, 47},    {64, 16384, 32},
+        {64, 17154, 32},   // 32768 + 770 * 127 / 191 = 33279, below 130 * 256
+        {64, 17155, 31},   // 32768 + 771 * 127 / 191 = 33280
+        {64, 40960, 16},   // 32768 + 24576 * 127 / 191 = 49109
+        {200, 25600, 48},  {200, 51200, 32},
+        {200, 60000, 12},  // 32768 + 8800 * 127 / 55 = 53088
+        {255, 65279, 32},  // just below white is just below mid grey
+        {1, 255, 32},      {1, 65279, 0},     {0, 0, 0},         {37, 65280, 0},
+    };
+    for (const ToneCase& c : cases) {
+        GreyPicture grey;
+        grey.levels.fill(static_cast<std::uint16_t>(c.level));
+        const ToneOptions tone{.threshold = static_cast<std::uint8_t>(c.threshold), .dithering = Dithering::bayer};
+        EXPECT_EQ(lit_count(light_picture(grey, tone)), c.lit_of_64 * 256)  // 256 cells of 8 x 8
+            << "threshold " << c.threshold << ", level " << c.level;
+    }
 }
 
 TEST(LightPicture, DitheringTakesTheThresholdAsItsMidPoint)

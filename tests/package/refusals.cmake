@@ -6,12 +6,13 @@
 # (the naming rules are pixfold-frames', tests/c_names_cases.txt has their
 # table), and those two calls share, which the compiler refuses where one
 # file includes both headers.
+include("${CMAKE_CURRENT_LIST_DIR}/configure_refused.cmake")
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 # The C compiler is found once; every project after the first reuses it.
 set(languages "C")
 
-set(failures 0)
+# `message` is a regular expression.
 function(expect_refused case message body)
     set(project "${WORK}/${case}")
     file(MAKE_DIRECTORY "${project}")
@@ -20,15 +21,9 @@ project(refused LANGUAGES ${languages})
 find_package(pixfold CONFIG REQUIRED)
 ${body}
 ")
-    execute_process(
-        COMMAND "${CMAKE_COMMAND}" -S "${project}" -B "${project}/build" -G "${GENERATOR}" "-Dpixfold_DIR=${PIXFOLD_DIR}"
-        RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    string(REGEX REPLACE "\n +" " " joined "${output}")  # CMake wraps long messages
-    string(REGEX REPLACE "\n +" " " wanted "${message}")
-    if(status EQUAL 0)
-        message(SEND_ERROR "${case}: accepted\n${body}")
-    elseif(NOT joined MATCHES "${wanted}")
-        message(SEND_ERROR "${case}: no \"${message}\" in:\n${output}")
+    configure_refused("${project}" "${project}/build" "${message}" problem REGEX)
+    if(NOT problem STREQUAL "")
+        message(SEND_ERROR "${case}: ${problem}\n${body}")
     else()
         message(STATUS "${case}: refused as expected")
     endif()

@@ -42,13 +42,11 @@ find_package(pixfold CONFIG REQUIRED)
 pixfold_add_frames(frames PICTURES${arguments})
 ")
 
+include("${CMAKE_CURRENT_LIST_DIR}/configure_refused.cmake")
 function(expect_refused source build wanted)
-    execute_process(COMMAND "${CMAKE_COMMAND}" -S "${source}" -B "${build}" -G "${GENERATOR}"
-        "-Dpixfold_DIR=${PIXFOLD_DIR}" RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    string(REGEX REPLACE "\n[\n ]*" " " joined "${output}")  # CMake wraps long messages
-    string(FIND "${joined}" "${wanted}" found)
-    if(status EQUAL 0 OR found LESS 0)
-        message(FATAL_ERROR "configuring ${source} in ${build} was not refused with\n  ${wanted}\n${output}")
+    configure_refused("${source}" "${build}" "${wanted}" problem)
+    if(NOT problem STREQUAL "")
+        message(FATAL_ERROR "configuring ${source} in ${build}: ${problem}")
     endif()
 endfunction()
 if(NOT project STREQUAL sharp_project)

@@ -20,13 +20,19 @@ if(FORMATS)
     set(others "${WORK}/pictures/photo.jpg ${WORK}/pictures/still.gif")
 endif()
 
-function(configure project body result)
+include("${CMAKE_CURRENT_LIST_DIR}/../package/configure_refused.cmake")
+
+function(write_project project body)
     file(MAKE_DIRECTORY "${WORK}/${project}")
     file(WRITE "${WORK}/${project}/CMakeLists.txt" "cmake_minimum_required(VERSION 3.25)
 project(${project} LANGUAGES C)
 find_package(pixfold CONFIG REQUIRED)
 ${body}
 ")
+endfunction()
+
+function(configure project body result)
+    write_project(${project} "${body}")
     execute_process(
         COMMAND "${CMAKE_COMMAND}" -S "${WORK}/${project}" -B "${WORK}/${project}/build" -G "${GENERATOR}"
                 "-Dpixfold_DIR=${PIXFOLD_DIR}" -DPIXFOLD_FRAMES_EMBED=INCBIN
@@ -108,11 +114,11 @@ foreach(case IN ITEMS
     string(SUBSTRING "${case}" 0 ${bar} message)
     math(EXPR bar "${bar} + 1")
     string(SUBSTRING "${case}" ${bar} -1 body)
-    configure(refused "${body}" status)
+    write_project(refused "${body}")
+    configure_refused("${WORK}/refused" "${WORK}/refused/build" "${message}" problem -DPIXFOLD_FRAMES_EMBED=INCBIN)
     file(REMOVE_RECURSE "${WORK}/refused")
-    string(FIND "${status_output}" "${message}" found)
-    if(status EQUAL 0 OR found EQUAL -1)
-        message(SEND_ERROR "not refused with \"${message}\":\n${body}\n${status_output}")
+    if(NOT problem STREQUAL "")
+        message(SEND_ERROR "${problem}\n${body}")
         math(EXPR failures "${failures} + 1")
     endif()
 endforeach()

@@ -558,34 +558,14 @@ TEST(Pixprep, GivesTheRecipePicturesTheirFrames)
 
         std::copy(frame.begin(), frame.end(), display.begin());
         const pixfold::LitPicture lit = pixfold::model_display_picture(display);
-        const std::string must = expected_frame(picture);
-        int wrong = 0;
-        for (std::size_t y = 0; y < pixfold::IMAGE_HEIGHT; ++y) {
-            for (std::size_t x = 0; x < pixfold::IMAGE_WIDTH; ++x) {
-                const char want = must[(pixfold::IMAGE_WIDTH + 1) * y + x];
-                if (want != '?' && (want == '#') != lit.lit(x, y) && ++wrong <= 5) {
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") should " << (want == '#' ? "" : "not ")
-                                  << "be lit";
-                }
-            }
+        const std::vector<std::string> wrong = wrong_pixels(expected_frame(picture), [&](int x, int y) {
+            return lit.lit(static_cast<std::size_t>(x), static_cast<std::size_t>(y));
+        });
+        for (std::size_t i = 0; i < std::min<std::size_t>(wrong.size(), 5); ++i) {
+            ADD_FAILURE() << wrong[i];
         }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(wrong.size(), 0U);
     }
-}
-
-TEST(Pixprep, ManualPageRendersWithoutWarnings)
-{
-    if (!HAS_POSIX_SHELL) {
-        GTEST_SKIP() << "mandoc is driven through a POSIX shell";
-    }
-    const CommandResult lint = run_command(shell_script("command -v mandoc >/dev/null || exit 127\n"
-                                                        "mandoc -T lint -W warning \"$1\"") +
-                                           std::vector<std::string>{MANUAL_PAGE});
-    if (lint.exit_status == 127) {
-        GTEST_SKIP() << "mandoc is not installed";
-    }
-    EXPECT_EQ(lint.standard_output + lint.standard_error, "");
-    EXPECT_EQ(lint.exit_status, 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "pixfold/layout.hpp"
 #include "pixfold/lit_picture.hpp"
 #include "test_files.hpp"
+#include "test_pictures.hpp"
 
 using namespace pixfold;
 
@@ -50,23 +51,14 @@ int main(int argc, char* argv[])
     DisplayImage display{};
     std::copy(frame.begin(), frame.end(), display.begin());
     const LitPicture picture = model_display_picture(display);
-    constexpr int NAMED = 8;
-    int wrong = 0;
-    for (std::size_t y = 0; y < IMAGE_HEIGHT; ++y) {
-        for (std::size_t x = 0; x < IMAGE_WIDTH; ++x) {
-            const char must = expected[LINE * y + x];
-            const bool lit = picture.lit(x, y);
-            if (must == '?' || (must == '#') == lit) {
-                continue;
-            }
-            if (++wrong <= NAMED) {
-                std::fprintf(stderr, "pixel (%zu, %zu) is %s\n", x, y,
-                             lit ? "lit, where the picture is light" : "not lit, where the picture is dark");
-            }
-        }
+    const std::vector<std::string> wrong = wrong_pixels(
+        expected, [&](int x, int y) { return picture.lit(static_cast<std::size_t>(x), static_cast<std::size_t>(y)); });
+    constexpr std::size_t NAMED = 8;
+    for (std::size_t i = 0; i < std::min(wrong.size(), NAMED); ++i) {
+        std::fprintf(stderr, "%s\n", wrong[i].c_str());
     }
-    if (wrong != 0) {
-        std::fprintf(stderr, "%d pixels wrong\n", wrong);
+    if (!wrong.empty()) {
+        std::fprintf(stderr, "%zu pixels wrong\n", wrong.size());
         return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;

@@ -230,6 +230,21 @@ bool is_two_tone(const TestPicture& picture)
     return true;
 }
 
+std::vector<std::string> wrong_pixels(const std::string& expected, const std::function<bool(int x, int y)>& lit)
+{
+    std::vector<std::string> wrong;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const char must = expected.at(static_cast<std::size_t>(257 * y + x));
+            if (must != '?' && (must == '#') != lit(x, y)) {
+                wrong.push_back("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+                                (lit(x, y) ? "lit, where the picture is light" : "not lit, where the picture is dark"));
+            }
+        }
+    }
+    return wrong;
+}
+
 std::string expected_frame(const TestPicture& picture)
 {
     // Enlarging blends each frame pixel with the picture pixels around it, so

@@ -48,3 +48,10 @@ bool is_two_tone(const TestPicture& picture);
 // pixel must be lit (the picture is dark there), '.' where it must not be,
 // '?' where the pixel straddles dark and light and either answer is right.
 std::string expected_frame(const TestPicture& picture);
+
+// Where a frame, lit(x, y) for each pixel, is not the one `expected`
+// (expected_frame's or its file's text) says the picture must give: one line
+// a wrong pixel, "pixel (x, y) is lit, where the picture is light" or "... is
+// not lit, where the picture is dark", left to right and top down. The one
+// comparison of every front end's frames of these pictures.
+std::vector<std::string> wrong_pixels(const std::string& expected, const std::function<bool(int x, int y)>& lit);

@@ -411,11 +411,8 @@ for (const engine of engines) {
       assert.equal(lcd.length, FRAME_SIZE * names.length);
       frames(lcd).forEach((frame, i) => {
         const stem = shown[i].replace(/\.png$/, '');
-        writeFileSync(fixture(`${stem}.lcd`), frame);
-        const check = spawnSync(join(BUILD, 'tests/recipes/check_frame'),
-          [join(fixtures, 'recipes', `${stem}.expected`), fixture(`${stem}.lcd`)], { encoding: 'utf8' });
-        assert.equal(check.status, 0, `${stem}: ${check.stderr}`);
-        // pixprep prepares pictures with the same library: its frame is the page's, byte for byte.
+        // pixprep prepares pictures with the same library, and its tests hold its frames of these
+        // pictures to the ones they must give: the page's must be pixprep's, byte for byte.
         assert.deepEqual(frame, commandOutput('pixprep', join(fixtures, 'recipes', shown[i]), `${stem}.pixprep.lcd`),
           `${stem}: the page's frame differs from pixprep's`);
       });
