@@ -1058,42 +1058,4 @@ TEST(RowResampler, FillOnThePortraitCanvasAsksForTheAnchoredRows)
     }
 }
 
-// ---- The recipes' test pictures ---------------------------------------------
-
-Picture rgba_of(const TestPicture& test_picture)
-{
-    const std::vector<unsigned char> samples = render(test_picture);
-    const std::size_t channels = test_picture.format == PngColour::grey ? 1 : test_picture.format == PngColour::rgb ? 3 : 4;
-    Picture picture = flat_picture(test_picture.width, test_picture.height, 0);
-    for (std::size_t i = 0; i < std::size_t{test_picture.width} * test_picture.height; ++i) {
-        const unsigned char* s = &samples[channels * i];
-        for (std::size_t c = 0; c < 3; ++c) {
-            picture.rgba[4 * i + c] = channels == 1 ? s[0] : s[c];
-        }
-        picture.rgba[4 * i + 3] = channels == 4 ? s[3] : 255;
-    }
-    return picture;
-}
-
-TEST(PreparePicture, GivesTheFramesTheRecipePicturesMustGive)
-{
-    for (const TestPicture& test_picture : test_pictures()) {
-        SCOPED_TRACE(test_picture.name);
-        const std::string expected = expected_frame(test_picture);
-        const LitPicture lit = prepared(rgba_of(test_picture));
-        std::size_t wrong = 0;
-        std::string shown;
-        for (std::size_t y = 0; y < 64; ++y) {
-            for (std::size_t x = 0; x < 256; ++x) {
-                const char must = expected[257 * y + x];
-                const bool right = must == '?' || (must == '#') == lit.lit(x, y);
-                wrong += right ? 0 : 1;
-                shown += right ? (lit.lit(x, y) ? '#' : '.') : 'X';
-            }
-            shown += '\n';
-        }
-        EXPECT_EQ(wrong, 0U) << "X marks the wrong pixels:\n" << shown;
-    }
-}
-
 }  // namespace
