@@ -7,6 +7,7 @@
 // model of the canvas drawn frame by frame.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #endif
 
 #include "photo_writer.hpp"
+#include "pixfold_player.h"
 #include "pixfold/convert.hpp"
 #include "pixfold/lit_picture.hpp"
 #include "pixfold/prepare.hpp"
@@ -550,6 +552,19 @@ TEST(PictureFormats, EveryFrameOfAnAnimatedGifAsTheCanvasShowsIt)
     for (const char* line : {"#define MENU_ANIM_0 0\n", "#define MENU_ANIM_3 3\n", "#define MENU_COUNT 4\n"}) {
         EXPECT_NE(header.find(line), std::string::npos) << line;
     }
+
+    // A packed animation holds the same frames, as the player plays them.
+    result = pixprep({"--fit=fit", folder.path("anim.gif"), folder.path("anim.pxa")});
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_EQ(result.exit_status, 0);
+    const std::string stream = read_whole_file(folder.path("anim.pxa"));
+    pixfold_player player{};
+    ASSERT_EQ(pixfold_player_open(&player, reinterpret_cast<const unsigned char*>(stream.data()), stream.size()), 0);
+    std::string played;
+    for (std::array<unsigned char, 2048> frame{}; pixfold_player_next(&player, frame.data()) == 1;) {
+        played.append(frame.begin(), frame.end());
+    }
+    EXPECT_EQ(played, expected);
 
     // Its trailer missing, the file keeps its frames; cut within a frame, it
     // is truncated.
