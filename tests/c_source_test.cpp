@@ -256,7 +256,7 @@ TEST(CSource, PackedLibraryHeaderGivesTheStreamsSize)
     EXPECT_EQ(name_packed("int").status, NamingStatus::keyword);
 }
 
-TEST(CSource, PackedLibrarySourceHoldsTheStreamAsStringLiterals)
+TEST(CSource, PackedLibrarySourceHoldsTheStreamAsNumbers)
 {
     const std::string text = packed_library_source(name_packed("intro"), "maker", 3, {4, "", true}, stream_bytes());
     const std::string expected =
@@ -279,9 +279,9 @@ TEST(CSource, PackedLibrarySourceHoldsTheStreamAsStringLiterals)
         "#ifndef PIXFOLD_FRAMES_PROGMEM\n#define PIXFOLD_FRAMES_PROGMEM\n#endif\n"
         "\n"
         "PIXFOLD_FRAMES_BEFORE const unsigned char intro[INTRO_SIZE] PIXFOLD_FRAMES_AFTER PIXFOLD_FRAMES_PROGMEM = {\n"
-        "    \"\\000\\011\\022\\033\\044\\055\\066\\077\\110\\121\\132\\143\\154\\165\\176\\207"
-        "\\220\\231\\242\\253\\264\\275\\306\\317\\330\\341\\352\\363\\374\\005\\016\\027\"\n"
-        "    \"\\040\\051\\062\"\n"
+        "    0x00, 0x09, 0x12, 0x1b, 0x24, 0x2d, 0x36, 0x3f, 0x48, 0x51, 0x5a, 0x63, 0x6c, 0x75, 0x7e, 0x87,\n"
+        "    0x90, 0x99, 0xa2, 0xab, 0xb4, 0xbd, 0xc6, 0xcf, 0xd8, 0xe1, 0xea, 0xf3, 0xfc, 0x05, 0x0e, 0x17,\n"
+        "    0x20, 0x29, 0x32,\n"
         "};\n";
     // PROGMEM is left out: the player reads the stream as ordinary data.
     EXPECT_EQ(text, expected);

@@ -73,25 +73,25 @@ std::string header_names(const FrameNames& names, std::string_view maker)
     return text;
 }
 
-// The frames as string literals, 32 bytes a line, a comma after each frame
-// where they are `frames` of an array of frames. Every byte is a three-digit
-// octal escape, which no following character can extend.
-void append_literals(std::span<const unsigned char> bytes, bool frames, std::string& text)
+// The frames as string literals, 32 bytes a line, a comma after each frame.
+// Every byte is a three-digit octal escape, which no following character
+// can extend.
+void append_literals(std::span<const unsigned char> frames, std::string& text)
 {
     constexpr std::size_t BYTES_PER_LINE = 32;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
+    for (std::size_t i = 0; i < frames.size(); ++i) {
         if (i % BYTES_PER_LINE == 0) {
             text += "    \"";
         }
-        const unsigned value = bytes[i];
+        const unsigned value = frames[i];
         text += '\\';
         text += static_cast<char>('0' + ((value >> 6) & 7));
         text += static_cast<char>('0' + ((value >> 3) & 7));
         text += static_cast<char>('0' + (value & 7));
-        if (i % BYTES_PER_LINE == BYTES_PER_LINE - 1 || i + 1 == bytes.size()) {
+        if (i % BYTES_PER_LINE == BYTES_PER_LINE - 1) {
             text += "\"\n";
         }
-        if (frames && i % DISPLAY_IMAGE_SIZE == DISPLAY_IMAGE_SIZE - 1) {
+        if (i % DISPLAY_IMAGE_SIZE == DISPLAY_IMAGE_SIZE - 1) {
             text += "    ,\n";
         }
     }
@@ -225,7 +225,7 @@ std::string library_source(const FrameNames& names, std::string_view maker, cons
     text.reserve(text.size() + frames.size() * 4 + frames.size() / 8 + 256);
     text += "\nPIXFOLD_FRAMES_BEFORE const unsigned char " + names.array + "[" + names.count +
             "][2048] PIXFOLD_FRAMES_AFTER PIXFOLD_FRAMES_PROGMEM = {\n";
-    append_literals(frames, true, text);
+    append_literals(frames, text);
     text += "};\n";
     return text;
 }
@@ -321,10 +321,10 @@ std::string packed_library_source(const PackedNames& names, std::string_view mak
     in_data_memory.progmem = false;
     std::string text = packed_made_by(maker, frames) + "#include \"" + names.array + ".h\"\n\n" +
                        placement_macros(maker, in_data_memory);
-    text.reserve(text.size() + stream.size() * 4 + stream.size() / 8 + 256);
+    text.reserve(text.size() + stream.size() * 6 + stream.size() / 4 + 256);
     text += "\nPIXFOLD_FRAMES_BEFORE const unsigned char " + names.array + "[" + names.size +
             "] PIXFOLD_FRAMES_AFTER PIXFOLD_FRAMES_PROGMEM = {\n";
-    append_literals(stream, false, text);
+    append_numbers(stream, false, text);
     text += "};\n";
     return text;
 }

@@ -66,7 +66,8 @@ std::string packed_library_header(const PackedNames& names, std::string_view mak
                                   std::span<const unsigned char> stream);
 
 // The library's C file in ISO C: the stream defined with its placement, as
-// string literals, as library_source writes frames.
+// numbers (one array takes one string literal, and C99 promises none of more
+// than 4095 characters).
 std::string packed_library_source(const PackedNames& names, std::string_view maker, std::size_t frames,
                                   const FramesPlacement& placement, std::span<const unsigned char> stream);
 
