@@ -565,6 +565,7 @@ function buildStrip() {
   $('animation').hidden = entries.length < 2;
   $('settings-note').hidden = !entries.some((entry) => !entry.grey);
   for (const id of ['download-lcd', 'download-bmp', 'download-c', 'copy-c']) $(id).disabled = entries.length === 0;
+  packedFramesChanged();
 }
 
 function thumbnail(i) {
@@ -593,8 +594,10 @@ function relight() {
     if (run !== relightRun) return;
     for (const i of rest.splice(0, 16)) { entries[i].frame = frameOf(entries[i], settings); thumbnail(i); }
     if (rest.length) setTimeout(step, 0);
+    else packedFramesChanged();
   };
   if (rest.length) setTimeout(step, 0);
+  else packedFramesChanged();
 }
 
 function resampleAll() {
@@ -838,9 +841,13 @@ function stopPlaying() {
   $('play').setAttribute('aria-pressed', 'false');
 }
 
+// Frames a second, as the page plays them.
+function playRate() {
+  return Math.min(60, Math.max(1, Number($('rate').value) || 8));
+}
+
 function startPlaying() {
-  const rate = Math.min(60, Math.max(1, Number($('rate').value) || 8));
-  playTimer = setInterval(() => { current = (current + 1) % entries.length; showCurrent(); }, 1000 / rate);
+  playTimer = setInterval(() => { current = (current + 1) % entries.length; showCurrent(); }, 1000 / playRate());
   $('play').textContent = 'Pause';
   $('play').setAttribute('aria-pressed', 'true');
 }
@@ -857,7 +864,9 @@ function wire() {
     control.addEventListener('change', () => { (setting.resamples ? resampleAll : relight)(); saveSettings(); });
   }
   $('progmem').addEventListener('change', saveSettings);
-  $('rate').addEventListener('change', () => { saveSettings(); if (playTimer !== null) { stopPlaying(); startPlaying(); } });
+  $('rate').addEventListener('change', () => {
+    saveSettings(); packedFramesChanged(); if (playTimer !== null) { stopPlaying(); startPlaying(); }
+  });
   $('play').addEventListener('click', () => (playTimer === null ? startPlaying() : stopPlaying()));
   $('clear').addEventListener('click', () => {
     ++openRun; showBusy(null);
@@ -868,6 +877,7 @@ function wire() {
   $('download-bmp').addEventListener('click', downloadBmp);
   $('download-c').addEventListener('click', downloadC);
   $('copy-c').addEventListener('click', copyC);
+  wirePacked();
 
   document.addEventListener('dragover', (event) => { event.preventDefault(); document.body.classList.add('dragging'); });
   document.addEventListener('dragleave', (event) => { if (!event.relatedTarget) document.body.classList.remove('dragging'); });
