@@ -14,12 +14,12 @@ inline constexpr const char* INVALID_DELAY_BEFORE = "invalid delay '";
 inline constexpr const char* INVALID_DELAY_AFTER = "': give 0 to 65535 milliseconds";
 static_assert(MAX_DELAY_MS == 65535, "the refusal states the bound");
 
-// A delay of 0 to MAX_DELAY_MS in decimal digits, or false, `delay` then
-// unchanged.
+// A delay of 0 to MAX_DELAY_MS in decimal digits, or false (for no text
+// too), `delay` then unchanged.
 constexpr bool read_delay(const NativeChar* text, std::uint16_t& delay)
 {
     unsigned value = 0;
-    if (*text == native('\0')) {
+    if (text == nullptr || *text == native('\0')) {
         return false;
     }
     for (; *text != native('\0'); ++text) {

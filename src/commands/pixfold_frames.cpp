@@ -511,6 +511,36 @@ bool write_packed(const Arguments& arguments, const pixfold::PackedNames& names,
            write_text(arguments.header, pixfold::packed_library_header(names, maker, count, stream), "header");
 }
 
+// Every picture of the list converted, its frames appended to `frames` (all
+// of an animation's for the packed step), and the note of each taken before
+// it was read; false, each picture that cannot be read reported in turn.
+bool convert_pictures(Step step, const std::vector<std::string>& pictures, std::string& frames,
+                      std::map<std::string, FileNote>& notes)
+{
+    frames.reserve(pictures.size() * DISPLAY_IMAGE_SIZE);
+    bool all_read = true;
+    SourceBlock source_block{};
+    DisplayImage frame{};
+    for (const std::string& line : pictures) {
+        const std::size_t tab = line.find('\t');
+        const std::string picture = picture_path(line);
+        const FileNote note = note_of(picture);
+        notes.try_emplace(picture, note);
+        const char* message = not_a_file(note.type);
+        if (message == nullptr && tab != std::string::npos) {
+            message = prepare_with_settings(picture, line.substr(0, tab), step == Step::packed, frames);
+        } else if (message == nullptr && (message = read_picture(picture, source_block)) == nullptr) {
+            pixfold::convert_to_pages(source_block, frame);
+            frames.append(frame.begin(), frame.end());
+        }
+        if (message != nullptr) {
+            report(picture, message);
+            all_read = false;
+        }
+    }
+    return all_read;
+}
+
 constexpr const char* USAGE = "usage: pixfold-frames binary picture-list frames\n"
                               "       pixfold-frames header name picture-list header\n"
                               "       pixfold-frames c name picture-list source [placement]\n"
@@ -561,30 +591,9 @@ int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
     }
 
     std::string frames;
-    frames.reserve(pictures.size() * DISPLAY_IMAGE_SIZE);
-    bool all_read = true;
     // Each picture as it was before it was first read.
     std::map<std::string, FileNote> notes;
-    SourceBlock source_block{};
-    DisplayImage frame{};
-    for (const std::string& line : pictures) {
-        const std::size_t tab = line.find('\t');
-        const std::string picture = picture_path(line);
-        const FileNote note = note_of(picture);
-        notes.try_emplace(picture, note);
-        const char* message = not_a_file(note.type);
-        if (message == nullptr && tab != std::string::npos) {
-            message = prepare_with_settings(picture, line.substr(0, tab), arguments.step == Step::packed, frames);
-        } else if (message == nullptr && (message = read_picture(picture, source_block)) == nullptr) {
-            pixfold::convert_to_pages(source_block, frame);
-            frames.append(frame.begin(), frame.end());
-        }
-        if (message != nullptr) {
-            report(picture, message);
-            all_read = false;
-        }
-    }
-    if (!all_read) {
+    if (!convert_pictures(arguments.step, pictures, frames, notes)) {
         return failed;
     }
     if (arguments.step == Step::packed) {

@@ -1,6 +1,8 @@
 #include "pixfold/c_source.hpp"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cstddef>
 #include <vector>
 
@@ -62,9 +64,8 @@ std::string header_names(const FrameNames& names, std::string_view maker)
 {
     std::string text = made_by(names, maker);
     std::vector<std::string> defined{names.count};
-    for (const FrameConstant& constant : names.constants) {
-        defined.push_back(constant.name);
-    }
+    std::transform(names.constants.begin(), names.constants.end(), std::back_inserter(defined),
+                   [](const FrameConstant& constant) { return constant.name; });
     text += guarded_names(names.guard, names.array, defined, maker, "a picture or the array");
     for (const FrameConstant& constant : names.constants) {
         text += "#define " + constant.name + " " + decimal(constant.index) + "\n";
@@ -329,6 +330,8 @@ std::string packed_library_source(const PackedNames& names, std::string_view mak
     return text;
 }
 
+// The page's, which calls it from outside src/.
+// cppcheck-suppress unusedFunction
 std::string packed_standalone_header(const PackedNames& names, std::string_view maker, std::size_t frames,
                                      std::span<const unsigned char> stream)
 {
