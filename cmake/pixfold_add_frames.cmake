@@ -44,7 +44,7 @@
 # is prepared as pixprep prepares it, within the limits, memory and time
 # pixprep(1) gives under Pictures, which needs a pixfold built with libpng
 # (pixfold::pixprep exists) and the format's library; each picture is one
-# frame, so an animated GIF is refused. Its settings,
+# frame, so an animated GIF is refused (PACKED takes all its frames). Its settings,
 # pixprep's, are the call's picture options, and a picture's own source file
 # properties override them, set anywhere in the directory that makes the
 # call, before the call or after it (they are read when the directory is

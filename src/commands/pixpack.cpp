@@ -47,6 +47,7 @@ constexpr std::uint64_t MAX_FRAMES_SIZE = std::uint64_t{MAX_PACKED_FRAMES} * DIS
 constexpr std::uint64_t MAX_PACKED_SIZE = std::uint64_t{1} << 28;
 static_assert(MAX_PACKED_SIZE > 8 + 4 * std::uint64_t{MAX_PACKED_FRAMES} + MAX_PACKED_FRAMES * (DISPLAY_IMAGE_SIZE + 16));
 
+static_assert(MAX_DELAY_MS == 65535 && DEFAULT_DELAY_MS == 100, "the help states the delay's bound and default");
 constexpr const char* HELP = "\
 Usage: pixpack [--delay=MS] FRAMES PACKED\n\
   or:  pixpack --unpack PACKED FRAMES\n\

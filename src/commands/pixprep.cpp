@@ -69,6 +69,7 @@ the frames of every PICTURE in turn as the packed animation that pixfold's\n\
 player plays.\n\
 \n";
 
+static_assert(MAX_DELAY_MS == 65535 && DEFAULT_DELAY_MS == 100, "the help states the delay's bound and default");
 constexpr const char* HELP_FOOT = "\
       --format=KIND     write bmp, lcd, c or pxa, whatever OUTPUT's name says\n\
       --delay=MS        how long each frame of a .pxa stays shown, 0 to 65535\n\
