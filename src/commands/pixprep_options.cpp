@@ -332,8 +332,8 @@ private:
     }
 
     // The last operand is the output, the ones before it the pictures; only
-    // a packed animation takes more than one, so for any other output the
-    // third operand is an extra one, as it was before .pxa.
+    // a packed animation takes more than one, so for any other output, or one
+    // of no kind, the third operand is the extra one.
     void check_operands()
     {
         if (operands_.empty()) {
