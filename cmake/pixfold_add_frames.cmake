@@ -6,6 +6,9 @@
 #                    [ROTATE_180] [MIRROR] [FLIP]
 #                    PICTURES <picture.bmp|picture.png|.jpg|.gif|.webp>...)
 # pixfold_add_frames(<name> <picture>...)   the same, with no options
+# pixfold_add_frames(<name> PACKED [DELAY <ms>] [ALIGN <bytes>] [SECTION <section>]
+#                    [picture options] PICTURES <picture>...)
+#                                           a packed animation instead
 #
 # Makes the static C library <name>: its header <name>.h declares
 #   <NAME>_<STEM>   the index of each picture, in the order given; a picture
@@ -17,6 +20,21 @@
 #   <NAME>_COUNT    how many frames there are,
 #   extern const unsigned char <name>[<NAME>_COUNT][2048];
 # and the library holds the frame pixfold makes of each picture.
+#
+# With PACKED the library holds instead the packed animation of those frames
+# (pixpack(1), docs/packed-animations.md), every frame of an animated GIF
+# among them, each shown for DELAY milliseconds (0 to 65535, default 100),
+# and links pixfold::player, which plays it. Its header <name>.h declares
+#   <NAME>_SIZE     the stream's bytes,
+#   <NAME>_COUNT    how many frames it holds,
+#   extern const unsigned char <name>[<NAME>_SIZE];
+# for pixfold_player_open(&player, <name>, <NAME>_SIZE). The pictures name no
+# constants, so only <name> is checked. The stream is made, with its header,
+# by one build step, so a changed picture compiles again the files that
+# include the header too: it holds the size. The player reads the stream as
+# ordinary data, which on AVR is RAM, so PROGMEM is refused with PACKED;
+# ALIGN and SECTION place it as they place frames, and the stream is always
+# C string literals (PIXFOLD_FRAMES_EMBED does not apply).
 #   ALIGN <bytes>      the array starts at a multiple of <bytes>, a power of
 #                      two (for a DMA controller that needs it)
 #   SECTION <section>  the array is placed in the named section (external or
@@ -29,7 +47,7 @@
 # is prepared as pixprep prepares it, within the limits, memory and time
 # pixprep(1) gives under Pictures, which needs a pixfold built with libpng
 # (pixfold::pixprep exists) and the format's library; each picture is one
-# frame, so an animated GIF is refused. Its settings,
+# frame, so an animated GIF is refused (PACKED takes all its frames). Its settings,
 # pixprep's, are the call's picture options, and a picture's own source file
 # properties override them, set anywhere in the directory that makes the
 # call, before the call or after it (they are read when the directory is
@@ -166,8 +184,8 @@ endfunction()
 
 function(pixfold_add_frames name)
     get_property(picture_options GLOBAL PROPERTY _PIXFOLD_SETTINGS)
-    set(flags PROGMEM)
-    set(one_value ALIGN SECTION)
+    set(flags PROGMEM PACKED)
+    set(one_value ALIGN SECTION DELAY)
     foreach(option IN LISTS picture_options)
         get_property(kind GLOBAL PROPERTY _PIXFOLD_SETTING_${option}_KIND)
         if(kind STREQUAL "flag")
@@ -218,6 +236,17 @@ function(pixfold_add_frames name)
     if(DEFINED arg_SECTION AND arg_PROGMEM)
         message(FATAL_ERROR "${call}: PROGMEM places the frames in .progmem.data; it does not go with SECTION")
     endif()
+    if(arg_PACKED AND arg_PROGMEM)
+        message(FATAL_ERROR "${call}: PACKED does not go with PROGMEM: the player reads the stream as ordinary "
+                            "data, which on AVR is RAM, not flash")
+    endif()
+    if(DEFINED arg_DELAY AND NOT arg_PACKED)
+        message(FATAL_ERROR "${call}: DELAY is for a packed animation; give PACKED")
+    endif()
+    # The bounds of pixfold/pack.hpp, which pixfold-frames holds the value to.
+    if(DEFINED arg_DELAY AND (NOT arg_DELAY MATCHES "^[0-9]+$" OR arg_DELAY GREATER 65535))
+        message(FATAL_ERROR "${call}: DELAY ${arg_DELAY} is not a whole number of milliseconds from 0 to 65535")
+    endif()
     # The settings of every PNG picture unless its own properties say
     # otherwise, in the table's order, as the picture list writes them.
     set(settings "")
@@ -241,6 +270,9 @@ function(pixfold_add_frames name)
     if(NOT TARGET pixfold::frames)
         message(FATAL_ERROR "${call}: no pixfold::frames; use find_package(pixfold) first")
     endif()
+    if(arg_PACKED AND NOT TARGET pixfold::player)
+        message(FATAL_ERROR "${call}: PACKED links pixfold::player, and there is none; use find_package(pixfold) first")
+    endif()
     if(NOT TARGET pixfold::pixprep AND pictures MATCHES "\\.([Pp][Nn][Gg]|[Jj][Pp][Ee]?[Gg]|[Gg][Ii][Ff]|[Ww][Ee][Bb][Pp])(;|$)")
         _pixfold_refuse_png("${call}" "${pictures}")
     endif()
@@ -261,18 +293,10 @@ function(pixfold_add_frames name)
     set_property(GLOBAL PROPERTY _PIXFOLD_FRAMES_${name}_SETTINGS "${settings}")
     cmake_language(EVAL CODE "cmake_language(DEFER CALL _pixfold_write_picture_list ${name})")
 
-    # The header, from the picture list alone; the C file after it, so that
-    # a refusal of the names is said once.
     set(frames_command "$<TARGET_FILE:pixfold::frames>")
     set(header "${folder}/include/${name}.h")
     set(source "${folder}/${name}.c")
     file(MAKE_DIRECTORY "${folder}/include")
-    add_custom_command(
-        OUTPUT "${header}"
-        COMMAND "${frames_command}" header "${name}" "${list_file}" "${header}"
-        DEPENDS "${list_file}" pixfold::frames
-        COMMENT "pixfold_add_frames(${name}): header ${name}.h"
-        VERBATIM)
     set(placement "")
     if(DEFINED arg_ALIGN)
         list(APPEND placement --align "${arg_ALIGN}")
@@ -283,6 +307,22 @@ function(pixfold_add_frames name)
     if(arg_PROGMEM)
         list(APPEND placement --progmem)
     endif()
+    if(arg_PACKED)
+        if(DEFINED arg_DELAY)
+            math(EXPR delay "${arg_DELAY}")  # no leading zeros
+            list(PREPEND placement --delay "${delay}")
+        endif()
+        _pixfold_add_packed("${name}" "${list_file}" "${header}" "${source}" "${firsts}" "${placement}")
+        return()
+    endif()
+    # The header, from the picture list alone; the C file after it, so that
+    # a refusal of the names is said once.
+    add_custom_command(
+        OUTPUT "${header}"
+        COMMAND "${frames_command}" header "${name}" "${list_file}" "${header}"
+        DEPENDS "${list_file}" pixfold::frames
+        COMMENT "pixfold_add_frames(${name}): header ${name}.h"
+        VERBATIM)
     _pixfold_embedding(embedding)
     set(converting "pixfold_add_frames(${name}): converting ${count} pictures")
     if(embedding STREQUAL "INCBIN")
@@ -312,6 +352,22 @@ function(pixfold_add_frames name)
         add_library(${name} STATIC "${source}" "${header}")
     endif()
     target_include_directories(${name} PUBLIC "$<BUILD_INTERFACE:${folder}/include>")
+endfunction()
+
+# pixfold_add_frames(<name> PACKED ...)'s library: the stream and its header,
+# both made by one step from the picture list and the pictures (`firsts`),
+# and the player; `options` are pixfold-frames' --delay and placement.
+function(_pixfold_add_packed name list_file header source firsts options)
+    add_custom_command(
+        OUTPUT "${source}" "${header}"
+        COMMAND "$<TARGET_FILE:pixfold::frames>" packed "${name}" "${list_file}" "${header}" "${source}" ${options}
+        DEPENDS ${firsts} "${list_file}" pixfold::frames
+        COMMENT "pixfold_add_frames(${name}): packing the frames"
+        VERBATIM)
+    add_library(${name} STATIC "${source}" "${header}")
+    cmake_path(GET header PARENT_PATH include)
+    target_include_directories(${name} PUBLIC "$<BUILD_INTERFACE:${include}>")
+    target_link_libraries(${name} PUBLIC pixfold::player)
 endfunction()
 
 # Sets, in the caller, `pictures` to the pictures' full paths and `firsts` to

@@ -208,4 +208,98 @@ TEST(CSource, StandaloneHeaderDefinesTheFramesAsNumbers)
     EXPECT_NE(plain.find("static const unsigned char menu[MENU_COUNT][2048] = {\n"), std::string::npos);
 }
 
+// A packed animation names only the array, its size and its count.
+const std::string INTRO_NAMES = "/* Made by maker from 3 frames; do not edit. */\n"
+                                "#ifndef PIXFOLD_FRAMES_INTRO_H\n"
+                                "#define PIXFOLD_FRAMES_INTRO_H\n"
+                                "\n"
+                                "/* Each name once in a program: one that another header defines already stops\n"
+                                "   the compiler here, where both headers meet. */\n"
+                                "#if defined(intro)\n"
+                                "#error \"maker defines intro, which another header defines already: rename the "
+                                "array\"\n"
+                                "#endif\n"
+                                "#if defined(INTRO_SIZE)\n"
+                                "#error \"maker defines INTRO_SIZE, which another header defines already: rename "
+                                "the array\"\n"
+                                "#endif\n"
+                                "#if defined(INTRO_COUNT)\n"
+                                "#error \"maker defines INTRO_COUNT, which another header defines already: rename "
+                                "the array\"\n"
+                                "#endif\n"
+                                "#define intro intro\n"
+                                "\n"
+                                "#define INTRO_SIZE 35\n"
+                                "#define INTRO_COUNT 3\n";
+
+const std::string HOW_TO_PLAY = "/* The frames as a packed animation, for pixfold's player (pixfold_player.h):\n"
+                                "   pixfold_player_open(&player, intro, INTRO_SIZE), then\n"
+                                "   pixfold_player_next(&player, frame) for each frame in turn. */\n";
+
+// 35 bytes: one whole line of literals or numbers and a part of one.
+std::vector<unsigned char> stream_bytes()
+{
+    std::vector<unsigned char> stream(35);
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+        stream[i] = static_cast<unsigned char>(i * 9);
+    }
+    return stream;
+}
+
+TEST(CSource, PackedLibraryHeaderGivesTheStreamsSize)
+{
+    const PackedNames names = name_packed("intro");
+    ASSERT_EQ(names.status, NamingStatus::ok);
+    EXPECT_EQ(packed_library_header(names, "maker", 3, stream_bytes()),
+              INTRO_NAMES + "\n#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n" + HOW_TO_PLAY +
+                  "extern const unsigned char intro[INTRO_SIZE];\n\n#ifdef __cplusplus\n}\n#endif\n\n#endif\n");
+    EXPECT_EQ(name_packed("int").status, NamingStatus::keyword);
+}
+
+TEST(CSource, PackedLibrarySourceHoldsTheStreamAsNumbers)
+{
+    const std::string text = packed_library_source(name_packed("intro"), "maker", 3, {4, "", true}, stream_bytes());
+    const std::string expected =
+        "/* Made by maker from 3 frames; do not edit. */\n"
+        "#include \"intro.h\"\n"
+        "\n"
+        "#if defined(__GNUC__) || defined(__clang__) || defined(__ARMCC_VERSION)\n"
+        "#define PIXFOLD_FRAMES_AFTER __attribute__((aligned(4)))\n"
+        "#elif defined(_MSC_VER)\n"
+        "#define PIXFOLD_FRAMES_BEFORE __declspec(align(4))\n"
+        "#elif defined(__IAR_SYSTEMS_ICC__)\n"
+        "#pragma data_alignment = 4\n"
+        "#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L\n"
+        "#define PIXFOLD_FRAMES_BEFORE _Alignas(4)\n"
+        "#else\n"
+        "#error \"maker: ALIGN or SECTION is not spelt for this compiler\"\n"
+        "#endif\n"
+        "#ifndef PIXFOLD_FRAMES_BEFORE\n#define PIXFOLD_FRAMES_BEFORE\n#endif\n"
+        "#ifndef PIXFOLD_FRAMES_AFTER\n#define PIXFOLD_FRAMES_AFTER\n#endif\n"
+        "#ifndef PIXFOLD_FRAMES_PROGMEM\n#define PIXFOLD_FRAMES_PROGMEM\n#endif\n"
+        "\n"
+        "PIXFOLD_FRAMES_BEFORE const unsigned char intro[INTRO_SIZE] PIXFOLD_FRAMES_AFTER PIXFOLD_FRAMES_PROGMEM = {\n"
+        "    0x00, 0x09, 0x12, 0x1b, 0x24, 0x2d, 0x36, 0x3f, 0x48, 0x51, 0x5a, 0x63, 0x6c, 0x75, 0x7e, 0x87,\n"
+        "    0x90, 0x99, 0xa2, 0xab, 0xb4, 0xbd, 0xc6, 0xcf, 0xd8, 0xe1, 0xea, 0xf3, 0xfc, 0x05, 0x0e, 0x17,\n"
+        "    0x20, 0x29, 0x32,\n"
+        "};\n";
+    // PROGMEM is left out: the player reads the stream as ordinary data.
+    EXPECT_EQ(text, expected);
+}
+
+TEST(CSource, PackedStandaloneHeaderDefinesTheStreamAsNumbers)
+{
+    EXPECT_EQ(packed_standalone_header(name_packed("intro"), "maker", 3, stream_bytes()),
+              INTRO_NAMES + "\n" + HOW_TO_PLAY +
+                  "/* Defined here, static, so that this header alone holds it: include it from\n"
+                  "   one source file. */\n"
+                  "static const unsigned char intro[INTRO_SIZE] = {\n"
+                  "    0x00, 0x09, 0x12, 0x1b, 0x24, 0x2d, 0x36, 0x3f, 0x48, 0x51, 0x5a, 0x63, 0x6c, 0x75, 0x7e, "
+                  "0x87,\n"
+                  "    0x90, 0x99, 0xa2, 0xab, 0xb4, 0xbd, 0xc6, 0xcf, 0xd8, 0xe1, 0xea, 0xf3, 0xfc, 0x05, 0x0e, "
+                  "0x17,\n"
+                  "    0x20, 0x29, 0x32,\n"
+                  "};\n\n#endif\n");
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "bytes.hpp"
 #include "pixel_model.hpp"
+#include "pixfold_player.h"
 #include "run_command.hpp"
 #include "test_files.hpp"
 
@@ -85,6 +86,56 @@ TEST_F(FramesCommand, ConvertsEveryPictureInOrderInBothForms)
     int frames = 0;
     EXPECT_EQ(bytes_of_c_form(read_whole_file(output), frames), expected);
     EXPECT_EQ(frames, 3);
+}
+
+// The bytes of the numbers (0x..) after the C file's first '{'.
+std::string bytes_of_numbers(const std::string& text)
+{
+    std::string bytes;
+    for (std::size_t at = text.find("0x", text.find('{')); at != std::string::npos; at = text.find("0x", at + 4)) {
+        bytes += static_cast<char>(std::stoi(text.substr(at + 2, 2), nullptr, 16));
+    }
+    return bytes;
+}
+
+// The packed step's stream, played by the player firmware runs, gives the
+// frames of the pictures in order, each shown for the delay; its header
+// gives the stream's size and the count. A picture that cannot be read
+// leaves both files as they were.
+TEST_F(FramesCommand, PacksThePicturesWithTheirHeader)
+{
+    write_whole_file(list, first + "\n" + second + "\n" + first + "\n");
+    const std::string header = in_folder("intro.h");
+    const CommandResult result = run({"packed", "intro", list, header, output, "--delay", "7", "--align", "4"});
+    EXPECT_EQ(result.standard_output, "");
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_EQ(result.exit_status, 0);
+    const std::string source = read_whole_file(output);
+    EXPECT_NE(source.find("__attribute__((aligned(4)))"), std::string::npos);
+    const std::string stream = bytes_of_numbers(source);
+    const std::string declarations = read_whole_file(header);
+    EXPECT_NE(declarations.find("#define INTRO_SIZE " + std::to_string(stream.size()) + "\n#define INTRO_COUNT 3\n"),
+              std::string::npos);
+    EXPECT_NE(declarations.find("extern const unsigned char intro[INTRO_SIZE];\n"), std::string::npos);
+
+    pixfold_player player{};
+    ASSERT_EQ(pixfold_player_open(&player, reinterpret_cast<const unsigned char*>(stream.data()), stream.size()), 0);
+    std::string played;
+    std::vector<unsigned> delays;
+    for (pixfold::DisplayImage frame{}; pixfold_player_next(&player, frame.data()) == 1;) {
+        played += bytes_of(frame);
+        delays.push_back(pixfold_player_delay(&player));
+    }
+    EXPECT_EQ(played, frame_of(first) + frame_of(second) + frame_of(first));
+    EXPECT_EQ(delays, std::vector<unsigned>(3, 7));
+
+    const std::string missing = in_folder("absent.bmp");
+    write_whole_file(list, first + "\n" + missing + "\n");
+    const CommandResult refused = run({"packed", "intro", list, header, output});
+    EXPECT_EQ(refused.standard_error, missing + ": Error opening file.\n");
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_EQ(read_whole_file(output), source);
+    EXPECT_EQ(read_whole_file(header), declarations);
 }
 
 TEST_F(FramesCommand, NamesEveryUnreadablePictureAndLeavesTheOutputAsItWas)
@@ -212,7 +263,10 @@ TEST_F(FramesCommand, RefusesAWrongCommandLineOrAMissingList)
         {"c", "f", list, output, "--align", "0"}, {"c", "f", list, output, "--align", "016"},
         {"c", "f", list, output, "--align", "2097152"}, {"c", "f", list, output, "--section", "a b"},
         {"c", "f", list, output, "--section", "1st"}, {"c", "f", list, output, "--progmem", "--progmem"},
-        {"c", "f", list, output, "--Progmem"}};
+        {"c", "f", list, output, "--Progmem"}, {"packed", "f", list, output},
+        {"packed", "f", list, output, output, "--progmem"}, {"packed", "f", list, output, output, "--delay"},
+        {"packed", "f", list, output, output, "--delay", "65536"}, {"packed", "f", list, output, output, "--delay", "-1"},
+        {"packed", "f", list, output, output, "--delay", "1", "--delay", "2"}, {"c", "f", list, output, "--delay", "5"}};
 #ifndef _WIN32
     refused.push_back({"b\xe9nary", list, output});
     refused.push_back({"\xe3", "f", list, output});
@@ -221,7 +275,8 @@ TEST_F(FramesCommand, RefusesAWrongCommandLineOrAMissingList)
                               "       pixfold-frames header name picture-list header\n"
                               "       pixfold-frames c name picture-list source [placement]\n"
                               "       pixfold-frames incbin name picture-list frames source [placement]\n"
-                              "placement: --align bytes, --section name, --progmem\n";
+                              "       pixfold-frames packed name picture-list header source [--delay ms] [placement]\n"
+                              "placement: --align bytes, --section name, --progmem (not for packed)\n";
     for (const std::vector<std::string>& arguments : refused) {
         const CommandResult format = run(arguments);
         EXPECT_EQ(format.standard_error, usage) << arguments[0] << " " << arguments.back();

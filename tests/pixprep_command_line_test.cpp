@@ -48,7 +48,7 @@ struct LineCase {
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
-const char* const NO_KIND = ": cannot tell the output's kind from its name: end it in .bmp, .lcd or .h, or give --format";
+const char* const NO_KIND = ": cannot tell the output's kind from its name: end it in .bmp, .lcd, .h or .pxa, or give --format";
 
 class CommandLineCase : public testing::TestWithParam<LineCase> {};
 
@@ -78,6 +78,7 @@ constexpr Request REFUSED = Request::usage_error;
 constexpr OutputKind BITMAP = OutputKind::bitmap;
 constexpr OutputKind FRAME = OutputKind::frame;
 constexpr OutputKind C_HEADER = OutputKind::c_header;
+constexpr OutputKind PACKED = OutputKind::packed;
 
 const LineCase LINE_CASES[] = {
     // The output's name tells its kind, by its last extension in any case.
@@ -85,6 +86,8 @@ const LineCase LINE_CASES[] = {
     {"Lcd", {NATIVE("in.png"), NATIVE("out.lcd")}, PREPARE, FRAME},
     {"Header", {NATIVE("in.png"), NATIVE("out.h")}, PREPARE, C_HEADER},
     {"UpperCaseHeader", {NATIVE("in.png"), NATIVE("OUT.H")}, PREPARE, C_HEADER},
+    {"Packed", {NATIVE("in.png"), NATIVE("out.Pxa")}, PREPARE, PACKED},
+    {"PackedOfSeveralPictures", {NATIVE("a.png"), NATIVE("b.png"), NATIVE("out.pxa")}, PREPARE, PACKED, 0, 2},
     {"UpperCaseBmp", {NATIVE("in.png"), NATIVE("OUT.BMP")}, PREPARE, BITMAP},
     {"MixedCaseBmp", {NATIVE("in.png"), NATIVE("out.bMp")}, PREPARE, BITMAP},
     {"MixedCaseLcd", {NATIVE("in.png"), NATIVE("out.Lcd")}, PREPARE, FRAME},
@@ -117,12 +120,13 @@ const LineCase LINE_CASES[] = {
      BITMAP},
     {"FormatForANameOfNoKind", {NATIVE("in.png"), NATIVE("--format=bmp"), NATIVE("out")}, PREPARE, BITMAP, 0, 2},
     {"FormatC", {NATIVE("in.png"), NATIVE("--format=c"), NATIVE("frames.txt")}, PREPARE, C_HEADER, 0, 2},
+    {"FormatPxa", {NATIVE("a.png"), NATIVE("b.png"), NATIVE("--format=pxa"), NATIVE("out")}, PREPARE, PACKED, 0, 3},
     {"FormatForLettersOutsideAscii", {NATIVE("--format=lcd"), NATIVE("in.png"), NATIVE("out.\xe2\xed\xf0")},
      PREPARE, FRAME, 1, 2},
     {"LastFormatWins", {NATIVE("--format=bmp"), NATIVE("--format=lcd"), NATIVE("in.png"), NATIVE("out.bmp")},
      PREPARE, FRAME, 2, 3},
     {"UnknownFormat", {NATIVE("--format=png"), NATIVE("in.png"), NATIVE("out.bmp")}, REFUSED, {}, 0, 1,
-     {"invalid format '", NATIVE("png"), "': give bmp, lcd or c"}},
+     {"invalid format '", NATIVE("png"), "': give bmp, lcd, c or pxa"}},
     {"FormatWithoutValue", {NATIVE("in.png"), NATIVE("out.bmp"), NATIVE("--format")}, REFUSED, {}, 0, 1,
      {"option '", NATIVE("--format"), "' needs a value"}},
 
@@ -133,6 +137,22 @@ const LineCase LINE_CASES[] = {
     {"OnlyThePicture", {NATIVE("in.png")}, REFUSED, {}, 0, 1, {"missing the output after '", NATIVE("in.png"), "'"}},
     {"ExtraOperand", {NATIVE("in.png"), NATIVE("out.lcd"), NATIVE("more")}, REFUSED, {}, 0, 1,
      {"extra operand '", NATIVE("more"), "'"}},
+    // Only a packed animation takes several pictures; for any other output,
+    // or one of no kind, the third operand is the extra one.
+    {"SeveralPicturesForAFrame", {NATIVE("a.png"), NATIVE("b.png"), NATIVE("out.lcd")}, REFUSED, {}, 0, 1,
+     {"extra operand '", NATIVE("out.lcd"), "'"}},
+    {"SeveralPicturesForAHeader", {NATIVE("a.png"), NATIVE("b.png"), NATIVE("c.png"), NATIVE("out.h")}, REFUSED, {}, 0,
+     1, {"extra operand '", NATIVE("c.png"), "'"}},
+    {"SeveralPicturesForNoKind", {NATIVE("a.png"), NATIVE("b.png"), NATIVE("out")}, REFUSED, {}, 0, 1,
+     {"extra operand '", NATIVE("out"), "'"}},
+    {"DelayForABitmap", {NATIVE("--delay=5"), NATIVE("in.png"), NATIVE("out.bmp")}, REFUSED, {}, 0, 1,
+     {"--delay is for a packed animation: end the output in .pxa", nullptr, ""}},
+    {"DelayWithoutValue", {NATIVE("in.png"), NATIVE("out.pxa"), NATIVE("--delay")}, REFUSED, {}, 0, 1,
+     {"option '", NATIVE("--delay"), "' needs a value"}},
+    {"DelayEmpty", {NATIVE("--delay="), NATIVE("in.png"), NATIVE("out.pxa")}, REFUSED, {}, 0, 1,
+     {"invalid delay '", NATIVE(""), "': give 0 to 65535 milliseconds"}},
+    {"DelayNegative", {NATIVE("--delay"), NATIVE("-1"), NATIVE("in.png"), NATIVE("out.pxa")}, REFUSED, {}, 0, 1,
+     {"invalid delay '", NATIVE("-1"), "': give 0 to 65535 milliseconds"}},
 
     // Wrong options, each named as it was given.
     {"UnknownLongOption", {NATIVE("--colour"), NATIVE("in.png"), NATIVE("out.lcd")}, REFUSED, {}, 0, 1,

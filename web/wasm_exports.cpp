@@ -15,6 +15,9 @@
 //   c_input_buffer(bytes)   room for a C header's input, at the start of the heap
 //   c_header(n, bytes, p)   that input -> c_header_text(), c_header_size()
 //   c_names(n, bytes)       the same input without frames -> the names alone, there too
+//   pack_input_buffer(n, bytes)  room for n frames, their delays and a C name
+//   pack(n, bytes, header)  that input -> packed_output(), packed_output_size():
+//                           the packed animation (.pxa), or the C header of it
 //
 // and asks the core what the commands know, so that it offers, states and
 // checks the same: the settings' table (setting_count() and the setting_...
@@ -26,11 +29,13 @@
 // Memory is one fixed block of static buffers and, after it, the picture
 // buffer, grown for the largest picture asked for and never shrunk; a PNG
 // file goes where the picture buffer starts, and its pixels after it, until
-// the page has copied them. A C header's input goes there too, and the
-// memory the generator takes (operator new) after it, handed out in turn and
-// taken back all at once when the next header is made, so that the text stays
-// where it is until then. Pointers into memory stay valid when it grows;
-// views of it in JavaScript do not.
+// the page has copied them. A C header's input, or the frames to pack, goes
+// there too, and the memory the generator and the encoder take (operator new)
+// after it: blocks of a power of two bytes, each freed one kept for the next
+// of its size, so that packing a thousand frames needs no more than its
+// largest moment; all taken back at once when the next header or packing
+// starts, so that the result stays where it is until then. Pointers into
+// memory stay valid when it grows; views of it in JavaScript do not.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +52,7 @@
 #include "pixfold/layout.hpp"
 #include "pixfold/png_decoding.hpp"
 #include "pixfold/lit_picture.hpp"
+#include "pixfold/pack.hpp"
 #include "pixfold/prepare.hpp"
 #include "pixfold/settings.hpp"
 
@@ -94,6 +100,17 @@ std::uint64_t c_input_capacity = 0;
 unsigned char* generator_next = nullptr;
 const char* c_text = nullptr;
 std::uint32_t c_text_size = 0;
+
+// The generator's blocks: 2^k bytes after a 16-byte head that holds k, and
+// for each k the freed blocks of that size, a list through their first bytes.
+constexpr std::size_t BLOCK_HEAD = 16;
+constexpr std::size_t BLOCK_SIZES = 32;
+std::array<unsigned char*, BLOCK_SIZES> free_blocks{};
+
+// The frames to pack, the packed animation or its header, and its size.
+std::uint64_t pack_input_capacity = 0;
+const unsigned char* packed_at = nullptr;
+std::uint32_t packed_size = 0;
 
 // c_header's status when its input is not as the page says it is; the
 // others are NamingStatus values.
@@ -442,22 +459,69 @@ PIXFOLD_EXPORT(png_detail) const char* png_detail()
     return png.detail();
 }
 
-// The generator's memory, from the end of the C header's input on. Running
-// out of memory traps: the page's call then fails, and nothing is left half
-// made.
-void* operator new(std::size_t bytes)
+// The generator's memory, from the end of its input on, taken back whole.
+void start_generator(const unsigned char* input_end)
 {
-    unsigned char* const at = generator_next;
-    if (at == nullptr || !have_room(at, bytes)) {
-        __builtin_trap();
-    }
-    generator_next = aligned(reinterpret_cast<std::uintptr_t>(at) + bytes);
-    return at;
+    generator_next = aligned(reinterpret_cast<std::uintptr_t>(input_end));
+    free_blocks.fill(nullptr);
 }
 
-void operator delete(void*) noexcept {}
+// A freed block of the size asked for, or a new one. Running out of memory
+// traps: the page's call then fails, and nothing is left half made.
+void* operator new(std::size_t bytes)
+{
+    std::size_t size_class = 4;
+    while (size_class < BLOCK_SIZES - 1 && (std::size_t{1} << size_class) < bytes) {
+        ++size_class;
+    }
+    if ((std::size_t{1} << size_class) < bytes || generator_next == nullptr) {
+        __builtin_trap();
+    }
+    unsigned char* block = free_blocks[size_class];  // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
+    if (block != nullptr) {
+        free_blocks[size_class] = *reinterpret_cast<unsigned char**>(block);  // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
+        return block;
+    }
+    unsigned char* const head = generator_next;
+    if (!have_room(head, BLOCK_HEAD + (std::size_t{1} << size_class))) {
+        __builtin_trap();
+    }
+    *head = static_cast<unsigned char>(size_class);
+    generator_next = head + BLOCK_HEAD + (std::size_t{1} << size_class);
+    return head + BLOCK_HEAD;
+}
 
-void operator delete(void*, std::size_t) noexcept {}
+void operator delete(void* memory) noexcept
+{
+    if (memory == nullptr) {
+        return;
+    }
+    auto* const block = static_cast<unsigned char*>(memory);
+    const unsigned size_class = *(block - BLOCK_HEAD);
+    *reinterpret_cast<unsigned char**>(block) = free_blocks[size_class];  // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
+    free_blocks[size_class] = block;  // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index)
+}
+
+void operator delete(void* memory, std::size_t /*bytes*/) noexcept
+{
+    operator delete(memory);
+}
+
+// The encoder's std::stable_sort asks for its buffer so; there is no C++
+// library to define the tag, so the module does.
+namespace std {
+const nothrow_t nothrow{};
+}  // namespace std
+
+void* operator new(std::size_t bytes, const std::nothrow_t& /*tag*/) noexcept
+{
+    return operator new(bytes);
+}
+
+void operator delete(void* memory, const std::nothrow_t& /*tag*/) noexcept
+{
+    operator delete(memory);
+}
 
 // Makes room for a C header's input of `bytes` bytes and returns where it
 // goes, or 0 when memory cannot grow.
@@ -527,7 +591,7 @@ PIXFOLD_EXPORT(c_header) std::uint32_t c_header(std::uint32_t count, std::uint32
         return C_INPUT_NOT_IN_BUFFER;
     }
     const unsigned char* input = picture_start();
-    generator_next = aligned(reinterpret_cast<std::uintptr_t>(input) + static_cast<std::uintptr_t>(frame_bytes + text_bytes));
+    start_generator(input + static_cast<std::uintptr_t>(frame_bytes + text_bytes));
     FrameNames names;
     if (!read_names(reinterpret_cast<const char*>(input + frame_bytes), text_bytes, count, names)) {
         return C_INPUT_NOT_IN_BUFFER;
@@ -550,7 +614,7 @@ PIXFOLD_EXPORT(c_names) std::uint32_t c_names(std::uint32_t count, std::uint32_t
         return C_INPUT_NOT_IN_BUFFER;
     }
     const unsigned char* input = picture_start();
-    generator_next = aligned(reinterpret_cast<std::uintptr_t>(input) + text_bytes);
+    start_generator(input + text_bytes);
     FrameNames names;
     if (!read_names(reinterpret_cast<const char*>(input), text_bytes, count, names)) {
         return C_INPUT_NOT_IN_BUFFER;
@@ -575,4 +639,75 @@ PIXFOLD_EXPORT(c_header_text) const char* c_header_text()
 PIXFOLD_EXPORT(c_header_size) std::uint32_t c_header_size()
 {
     return c_text_size;
+}
+
+// Makes room for `count` frames to pack, 2048 bytes each, then a delay for
+// each in milliseconds (16 bits, little-endian), then `name_bytes` bytes of
+// UTF-8: the C name of the header; returns where the frames go, or 0 when
+// memory cannot grow.
+PIXFOLD_EXPORT(pack_input_buffer) unsigned char* pack_input_buffer(std::uint32_t count, std::uint32_t name_bytes)
+{
+    const std::uint64_t bytes = std::uint64_t{count} * (DISPLAY_IMAGE_SIZE + 2) + name_bytes;
+    if (!have_room(picture_start(), bytes)) {
+        return nullptr;
+    }
+    pack_input_capacity = bytes;
+    return picture_start();
+}
+
+// pack's status when its input is not as the page says, or it holds no
+// frame or more than a packed animation holds; the others are NamingStatus
+// values.
+constexpr std::uint32_t PACK_INPUT_REFUSED = 255;
+
+// The packed animation of the `count` frames in the input, each shown for
+// its delay, by the core's encoder, as pixpack and pixprep write it; with
+// `header` not 0, the C header that holds it, named by the core's rules
+// after the input's name and made by "pixfold's page". Returns 0, a
+// NamingStatus for a name those rules refuse (packed_output() then holds the
+// refusal), or PACK_INPUT_REFUSED.
+PIXFOLD_EXPORT(pack) std::uint32_t pack(std::uint32_t count, std::uint32_t name_bytes, std::uint32_t header)
+{
+    const std::uint64_t bytes = std::uint64_t{count} * (DISPLAY_IMAGE_SIZE + 2) + name_bytes;
+    if (count == 0 || count > MAX_PACKED_FRAMES || bytes > pack_input_capacity) {
+        return PACK_INPUT_REFUSED;
+    }
+    const unsigned char* input = picture_start();
+    start_generator(input + static_cast<std::uintptr_t>(bytes));
+    std::vector<DisplayImage> frames(count);
+    std::vector<std::uint16_t> delays(count);
+    const unsigned char* delay_at = input + std::size_t{count} * DISPLAY_IMAGE_SIZE;
+    for (std::size_t index = 0; index < count; ++index) {
+        __builtin_memcpy(frames[index].data(), input + index * DISPLAY_IMAGE_SIZE, DISPLAY_IMAGE_SIZE);
+        delays[index] = static_cast<std::uint16_t>(delay_at[2 * index] | delay_at[2 * index + 1] << 8);
+    }
+    const std::string_view name(reinterpret_cast<const char*>(delay_at + 2 * std::size_t{count}), name_bytes);
+    const PackedNames names = name_packed(name);
+    if (header != 0 && names.status != NamingStatus::ok) {
+        const std::string& refusal = *new std::string(names.refusal);
+        packed_at = reinterpret_cast<const unsigned char*>(refusal.data());
+        packed_size = static_cast<std::uint32_t>(refusal.size());
+        return static_cast<std::uint32_t>(names.status);
+    }
+    // Made in the generator's memory, and never destroyed, so that the
+    // result stays until the next is made.
+    const std::vector<std::uint8_t>& stream = *new std::vector<std::uint8_t>(pack_frames(frames, delays));
+    packed_at = stream.data();
+    packed_size = static_cast<std::uint32_t>(stream.size());
+    if (header != 0) {
+        const std::string& text = *new std::string(packed_standalone_header(names, "pixfold's page", count, stream));
+        packed_at = reinterpret_cast<const unsigned char*>(text.data());
+        packed_size = static_cast<std::uint32_t>(text.size());
+    }
+    return 0;
+}
+
+PIXFOLD_EXPORT(packed_output) const unsigned char* packed_output()
+{
+    return packed_at;
+}
+
+PIXFOLD_EXPORT(packed_output_size) std::uint32_t packed_output_size()
+{
+    return packed_size;
 }

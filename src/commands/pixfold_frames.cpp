@@ -2,7 +2,9 @@
 // pixfold-frames header <name> <picture list> <header>
 // pixfold-frames c <name> <picture list> <C file> [placement]
 // pixfold-frames incbin <name> <picture list> <frames> <C file> [placement]
+// pixfold-frames packed <name> <picture list> <header> <C file> [--delay <ms>] [placement]
 //   placement: --align <bytes> --section <section> --progmem, each at most once
+//   (packed takes no --progmem)
 //
 // The build steps of pixfold_add_frames(<name>): the list names every picture
 // (one a line, UTF-8, in the order of the frames). A line is either the path
@@ -20,7 +22,13 @@
 //           picture leaves it as it was;
 //   c       converts every picture and writes the C file that defines the
 //           array, each frame a string literal;
-//   incbin  writes the C file that takes the frames file whole by .incbin.
+//   incbin  writes the C file that takes the frames file whole by .incbin;
+//   packed  converts every picture, every frame of an animation, packs the
+//           frames (pixfold/pack.hpp), each shown for --delay (the core's
+//           default without it), and writes the C file that defines the
+//           stream and then its header, which says the stream's size, so
+//           both change with the pictures. The array's name alone is
+//           checked (pixfold/c_names.hpp's name_packed).
 // A name or a picture list those rules refuse is reported as
 // "pixfold-frames: <what is wrong>", naming the pictures.
 // A picture that cannot be read is reported as "<picture>: <pixfold's
@@ -60,8 +68,10 @@
 #include "pixfold/convert.hpp"
 #include "pixfold/layout.hpp"
 #include "pixfold/lit_picture.hpp"
+#include "pixfold/pack.hpp"
 #include "pixfold/prepare.hpp"
 #include "pixfold/settings.hpp"
+#include "delay_option.hpp"
 #include "platform.hpp"
 #ifdef PIXFOLD_FRAMES_PNG
 #include "picture_reading.hpp"
@@ -73,7 +83,7 @@ namespace {
 
 enum Status { done = 0, failed = 1, usage = 2 };
 
-enum class Step { binary, header, c, incbin };
+enum class Step { binary, header, c, incbin, packed };
 
 std::filesystem::path path_from_utf8(const std::string& text)
 {
@@ -249,9 +259,12 @@ const char* with_format(const char* before, PictureFormat format, const char* af
 }
 #endif
 
-// A picture decoded and prepared as pixprep does it, saying what is wrong in
-// the words pixprep uses. Its file is told by its signature, not its name.
-const char* prepare_with_settings(const std::string& picture, const std::string& settings, DisplayImage& frame)
+// A picture decoded and prepared as pixprep does it, its frames appended to
+// `frames`, saying what is wrong in the words pixprep uses: one frame, or
+// with `animations` every frame of an animation. Its file is told by its
+// signature, not its name.
+const char* prepare_with_settings(const std::string& picture, const std::string& settings, bool animations,
+                                  std::string& frames)
 {
     pixfold::PrepareOptions options;
     if (!read_settings(settings, options)) {
@@ -262,9 +275,9 @@ const char* prepare_with_settings(const std::string& picture, const std::string&
     if (input == nullptr) {
         return "cannot open the picture";
     }
-    PreparedFrames frames(options);
+    PreparedFrames prepared(options);
     PictureInput picture_input(input, regular_file_size(input));
-    const PictureResult result = read_picture(picture_input, frames);
+    const PictureResult result = read_picture(picture_input, prepared);
     (void)std::fclose(input);
     switch (result.status) {
     case PictureStatus::ok: break;
@@ -280,17 +293,24 @@ const char* prepare_with_settings(const std::string& picture, const std::string&
     case PictureStatus::out_of_memory: return "not enough memory for its pixels";
     case PictureStatus::cannot_read: return "cannot read the picture";
     case PictureStatus::refused:
-        return frames.out_of_memory() ? "not enough memory for its frames" : "an animation of more than one frame";
+        if (prepared.out_of_memory()) {
+            return "not enough memory for its frames";
+        }
+        static_assert(MAX_FRAMES == 4096);
+        return animations ? "more than 4096 frames, the most pixfold-frames takes of a picture"
+                          : "an animation of more than one frame";
     }
-    // One frame a picture: the list's count of frames is the count of pictures.
-    if (frames.count() != 1) {
+    // One frame a picture for an array of frames: the list's count of frames
+    // is the count of pictures.
+    if (prepared.count() != 1 && !animations) {
         return "an animation of more than one frame";
     }
-    std::memcpy(frame.data(), frames.frames().data(), frame.size());
+    frames.append(prepared.frames().begin(), prepared.frames().end());
     return nullptr;
 #else
     (void)picture;
-    (void)frame;
+    (void)animations;
+    (void)frames;
     return "PNG pictures need a pixfold built with libpng";
 #endif
 }
@@ -353,7 +373,10 @@ struct Arguments {
     std::string name;
     const NativeChar* list = nullptr;
     const NativeChar* frames = nullptr;  // incbin's frames file
+    const NativeChar* header = nullptr;  // packed's header
     const NativeChar* output = nullptr;
+    std::uint16_t delay_ms = DEFAULT_DELAY_MS;  // packed's
+    bool delay_given = false;
     std::string section;
     pixfold::FramesPlacement placement;
 };
@@ -363,9 +386,15 @@ struct Arguments {
 bool read_placement(std::span<NativeChar* const> argv, std::size_t at, Arguments& arguments)
 {
     const std::size_t argc = argv.size();
+    const bool packed = arguments.step == Step::packed;
     for (; at < argc; ++at) {
-        if (argument_is(argv[at], "--progmem") && !arguments.placement.progmem) {
+        if (argument_is(argv[at], "--progmem") && !arguments.placement.progmem && !packed) {
             arguments.placement.progmem = true;
+        } else if (argument_is(argv[at], "--delay") && at + 1 < argc && packed && !arguments.delay_given) {
+            arguments.delay_given = true;
+            if (!read_delay(argv[++at], arguments.delay_ms)) {
+                return false;
+            }
         } else if (argument_is(argv[at], "--align") && at + 1 < argc && arguments.placement.align == 0) {
             arguments.placement.align = alignment_of(utf8_from_path(argv[++at]));
             if (arguments.placement.align == 0) {
@@ -391,15 +420,19 @@ bool read_arguments(std::span<NativeChar* const> argv, Arguments& arguments)
     if (argc < 2) {
         return false;
     }
-    constexpr std::array<std::pair<const char*, Step>, 4> STEPS{
-        {{"binary", Step::binary}, {"header", Step::header}, {"c", Step::c}, {"incbin", Step::incbin}}};
+    constexpr std::array<std::pair<const char*, Step>, 5> STEPS{{{"binary", Step::binary},
+                                                                 {"header", Step::header},
+                                                                 {"c", Step::c},
+                                                                 {"incbin", Step::incbin},
+                                                                 {"packed", Step::packed}}};
     const auto* step = std::find_if(STEPS.begin(), STEPS.end(),
                                     [&](const auto& named) { return argument_is(argv[1], named.first); });
     if (step == STEPS.end()) {
         return false;
     }
     arguments.step = step->second;
-    const std::size_t files = arguments.step == Step::binary ? 2 : arguments.step == Step::incbin ? 4 : 3;
+    const bool four_files = arguments.step == Step::incbin || arguments.step == Step::packed;
+    const std::size_t files = arguments.step == Step::binary ? 2 : four_files ? 4 : 3;
     if (argc < 2 + files || (argc > 2 + files && (arguments.step == Step::binary || arguments.step == Step::header))) {
         return false;
     }
@@ -410,6 +443,9 @@ bool read_arguments(std::span<NativeChar* const> argv, Arguments& arguments)
     arguments.list = argv[at++];
     if (arguments.step == Step::incbin) {
         arguments.frames = argv[at++];
+    }
+    if (arguments.step == Step::packed) {
+        arguments.header = argv[at++];
     }
     arguments.output = argv[at++];
     return read_placement(argv, at, arguments);
@@ -448,11 +484,69 @@ bool name_pictures(const std::string& name, const std::vector<std::string>& line
     return true;
 }
 
+// The frames packed, the C file that defines the stream and then the header
+// that declares it, with its size; false, reported, when they cannot be.
+bool write_packed(const Arguments& arguments, const pixfold::PackedNames& names, const std::string& maker,
+                  const std::string& frames, const std::vector<std::string>& lines,
+                  std::map<std::string, FileNote>& notes)
+{
+    const std::size_t count = frames.size() / DISPLAY_IMAGE_SIZE;
+    if (count == 0) {
+        report(utf8_from_path(arguments.list), "names no picture to pack");
+        return false;
+    }
+    if (count > MAX_PACKED_FRAMES) {
+        static_assert(MAX_PACKED_FRAMES == 65535);
+        report("pixfold-frames", "more than 65535 frames, the most a packed animation holds");
+        return false;
+    }
+    std::vector<DisplayImage> images(count);
+    for (std::size_t index = 0; index < count; ++index) {
+        std::memcpy(images[index].data(), frames.data() + index * DISPLAY_IMAGE_SIZE, DISPLAY_IMAGE_SIZE);
+    }
+    const std::vector<std::uint16_t> delays(count, arguments.delay_ms);
+    const std::vector<std::uint8_t> stream = pixfold::pack_frames(images, delays);
+    const std::string source = pixfold::packed_library_source(names, maker, count, arguments.placement, stream);
+    return write_frames(arguments.output, source, lines, notes) &&
+           write_text(arguments.header, pixfold::packed_library_header(names, maker, count, stream), "header");
+}
+
+// Every picture of the list converted, its frames appended to `frames` (all
+// of an animation's for the packed step), and the note of each taken before
+// it was read; false, each picture that cannot be read reported in turn.
+bool convert_pictures(Step step, const std::vector<std::string>& pictures, std::string& frames,
+                      std::map<std::string, FileNote>& notes)
+{
+    frames.reserve(pictures.size() * DISPLAY_IMAGE_SIZE);
+    bool all_read = true;
+    SourceBlock source_block{};
+    DisplayImage frame{};
+    for (const std::string& line : pictures) {
+        const std::size_t tab = line.find('\t');
+        const std::string picture = picture_path(line);
+        const FileNote note = note_of(picture);
+        notes.try_emplace(picture, note);
+        const char* message = not_a_file(note.type);
+        if (message == nullptr && tab != std::string::npos) {
+            message = prepare_with_settings(picture, line.substr(0, tab), step == Step::packed, frames);
+        } else if (message == nullptr && (message = read_picture(picture, source_block)) == nullptr) {
+            pixfold::convert_to_pages(source_block, frame);
+            frames.append(frame.begin(), frame.end());
+        }
+        if (message != nullptr) {
+            report(picture, message);
+            all_read = false;
+        }
+    }
+    return all_read;
+}
+
 constexpr const char* USAGE = "usage: pixfold-frames binary picture-list frames\n"
                               "       pixfold-frames header name picture-list header\n"
                               "       pixfold-frames c name picture-list source [placement]\n"
                               "       pixfold-frames incbin name picture-list frames source [placement]\n"
-                              "placement: --align bytes, --section name, --progmem\n";
+                              "       pixfold-frames packed name picture-list header source [--delay ms] [placement]\n"
+                              "placement: --align bytes, --section name, --progmem (not for packed)\n";
 
 }  // namespace
 }  // namespace pixfold
@@ -476,8 +570,15 @@ int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
     }
 
     pixfold::FrameNames names;
+    pixfold::PackedNames packed_names;
     const std::string maker = "pixfold_add_frames(" + arguments.name + ")";
-    if (arguments.step != Step::binary && !name_pictures(arguments.name, pictures, names)) {
+    if (arguments.step == Step::packed) {
+        packed_names = pixfold::name_packed(arguments.name);
+        if (packed_names.status != pixfold::NamingStatus::ok) {
+            report("pixfold-frames", packed_names.refusal);
+            return failed;
+        }
+    } else if (arguments.step != Step::binary && !name_pictures(arguments.name, pictures, names)) {
         return failed;
     }
     if (arguments.step == Step::header) {
@@ -490,32 +591,13 @@ int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
     }
 
     std::string frames;
-    frames.reserve(pictures.size() * DISPLAY_IMAGE_SIZE);
-    bool all_read = true;
     // Each picture as it was before it was first read.
     std::map<std::string, FileNote> notes;
-    SourceBlock source_block{};
-    DisplayImage frame{};
-    for (const std::string& line : pictures) {
-        const std::size_t tab = line.find('\t');
-        const std::string picture = picture_path(line);
-        const FileNote note = note_of(picture);
-        notes.try_emplace(picture, note);
-        const char* message = not_a_file(note.type);
-        if (message == nullptr && tab != std::string::npos) {
-            message = prepare_with_settings(picture, line.substr(0, tab), frame);
-        } else if (message == nullptr && (message = read_picture(picture, source_block)) == nullptr) {
-            pixfold::convert_to_pages(source_block, frame);
-        }
-        if (message != nullptr) {
-            report(picture, message);
-            all_read = false;
-            continue;
-        }
-        frames.append(frame.begin(), frame.end());
-    }
-    if (!all_read) {
+    if (!convert_pictures(arguments.step, pictures, frames, notes)) {
         return failed;
+    }
+    if (arguments.step == Step::packed) {
+        return write_packed(arguments, packed_names, maker, frames, pictures, notes) ? done : failed;
     }
     if (arguments.step == Step::c) {
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the frames' bytes, as the text takes them

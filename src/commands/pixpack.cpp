@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "command_messages.hpp"
+#include "delay_option.hpp"
 #include "native_text.hpp"
 #include "pixfold/layout.hpp"
 #include "pixfold/pack.hpp"
@@ -45,8 +46,8 @@ constexpr std::uint64_t MAX_FRAMES_SIZE = std::uint64_t{MAX_PACKED_FRAMES} * DIS
 // frames (each at most a literal of the whole frame and a few bytes more).
 constexpr std::uint64_t MAX_PACKED_SIZE = std::uint64_t{1} << 28;
 static_assert(MAX_PACKED_SIZE > 8 + 4 * std::uint64_t{MAX_PACKED_FRAMES} + MAX_PACKED_FRAMES * (DISPLAY_IMAGE_SIZE + 16));
-constexpr unsigned DEFAULT_DELAY_MS = 100;
 
+static_assert(MAX_DELAY_MS == 65535 && DEFAULT_DELAY_MS == 100, "the help states the delay's bound and default");
 constexpr const char* HELP = "\
 Usage: pixpack [--delay=MS] FRAMES PACKED\n\
   or:  pixpack --unpack PACKED FRAMES\n\
@@ -105,31 +106,11 @@ int refuse(const char* before, const NativeChar* argument = nullptr, const char*
     return usage;
 }
 
-// A delay of 0 to 65535 in decimal digits, or false.
-bool read_delay(const NativeChar* text, std::uint16_t& delay)
-{
-    unsigned value = 0;
-    if (*text == native('\0')) {
-        return false;
-    }
-    for (; *text != native('\0'); ++text) {
-        if (*text < native('0') || *text > native('9')) {
-            return false;
-        }
-        value = value * 10 + static_cast<unsigned>(*text - native('0'));
-        if (value > 65535) {
-            return false;
-        }
-    }
-    delay = static_cast<std::uint16_t>(value);
-    return true;
-}
-
 // Takes `value` as the delay, or refuses it and returns the usage status.
 int take_delay(const NativeChar* value, CommandLine& line)
 {
     if (!read_delay(value, line.delay_ms)) {
-        return refuse("invalid delay '", value, "': give 0 to 65535 milliseconds");
+        return refuse(INVALID_DELAY_BEFORE, value, INVALID_DELAY_AFTER);
     }
     line.delay_given = true;
     return written;

@@ -1,9 +1,11 @@
 // pixprep [options] picture output.bmp|output.lcd|output.h
+// pixprep [options] [--delay=MS] picture... output.pxa
 //
 // Turns a PNG, JPEG, GIF, WebP or BMP picture of any size (every frame of an
 // animated GIF) into the frame of a 256 x 64 page-addressed monochrome LCD,
 // into the 1-bit BMP that pixfold reads, or into a C header that holds the
-// frames, with the library's picture preparation and its settings. The
+// frames, with the library's picture preparation and its settings; or the
+// frames of one or more pictures, in turn, into a packed animation. The
 // header's names are the core's (pixfold/c_names.hpp): the array is named
 // after the output's file name without its extension, the frame's constant
 // after the picture's; a name those rules refuse is a usage error, said
@@ -32,6 +34,7 @@
 #include "pixfold/c_source.hpp"
 #include "pixfold/convert.hpp"
 #include "pixfold/lit_picture.hpp"
+#include "pixfold/pack.hpp"
 #include "pixfold/prepare.hpp"
 #include "pixfold/settings.hpp"
 #include "platform.hpp"
@@ -55,19 +58,25 @@ enum Status : int {
 // its foot.
 constexpr const char* HELP_HEAD = "\
 Usage: pixprep [OPTION]... PICTURE OUTPUT\n\
+  or:  pixprep [OPTION]... PICTURE... OUTPUT.pxa\n\
 Prepare a PNG, JPEG, GIF, WebP or BMP picture of any size for a 256 x 64\n\
 monochrome LCD: write its 2048-byte frame (OUTPUT ending in .lcd; one frame\n\
 after another for an animated GIF), the 1-bit BMP that pixfold reads (OUTPUT\n\
 ending in .bmp) or a C header that holds the frames (OUTPUT ending in .h; its\n\
 array is named after OUTPUT's name without the extension). A PICTURE or\n\
-OUTPUT of - is standard input or output.\n\
+OUTPUT of - is standard input or output. With OUTPUT ending in .pxa, write\n\
+the frames of every PICTURE in turn as the packed animation that pixfold's\n\
+player plays.\n\
 \n";
 
+static_assert(MAX_DELAY_MS == 65535 && DEFAULT_DELAY_MS == 100, "the help states the delay's bound and default");
 constexpr const char* HELP_FOOT = "\
       --anchor=PLACE    both positions by name: center, top, bottom, left,\n\
                         right, top-left, top-right, bottom-left or\n\
                         bottom-right\n\
-      --format=KIND     write bmp, lcd or c, whatever OUTPUT's name says\n\
+      --format=KIND     write bmp, lcd, c or pxa, whatever OUTPUT's name says\n\
+      --delay=MS        how long each frame of a .pxa stays shown, 0 to 65535\n\
+                        milliseconds (default 100)\n\
   -h, --help            show this help and exit\n\
       --version         show the version and exit\n\
 \n\
@@ -346,6 +355,19 @@ bool name_the_header(const CommandLine& line, std::size_t count, pixfold::FrameN
     return false;
 }
 
+// The frames packed, each shown for the line's delay.
+Status write_packed(const CommandLine& line, const PreparedFrames& frames)
+{
+    static_assert(MAX_FRAMES <= MAX_PACKED_FRAMES, "a packed animation holds every frame pixprep keeps");
+    std::vector<DisplayImage> images(frames.count());
+    for (std::size_t index = 0; index < images.size(); ++index) {
+        std::memcpy(images[index].data(), frames.frames().data() + index * DISPLAY_IMAGE_SIZE, DISPLAY_IMAGE_SIZE);
+    }
+    const std::vector<std::uint16_t> delays(images.size(), line.delay_ms);
+    const std::vector<std::uint8_t> packed = pack_frames(images, delays);
+    return write_output(line.output, packed.data(), packed.size());
+}
+
 void report_usage_error(const UsageError& error)
 {
     put("pixprep: ");
@@ -383,8 +405,13 @@ int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
         return usage;
     }
     PreparedFrames frames(line.preparation);
-    if (const Status status = read_frames(line.picture, frames); status != written) {
-        return status;
+    for (const NativeChar* picture : line.pictures) {
+        if (const Status status = read_frames(picture, frames); status != written) {
+            return status;
+        }
+    }
+    if (line.output_kind == OutputKind::packed) {
+        return write_packed(line, frames);
     }
     if (line.output_kind == OutputKind::frame) {
         return write_output(line.output, frames.frames().data(), frames.frames().size());

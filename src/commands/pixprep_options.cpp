@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "command_messages.hpp"
 #include "pixfold/anchor_names.hpp"
+#include "delay_option.hpp"
 #include "pixfold/settings.hpp"
 
 namespace pixfold {
@@ -19,7 +21,7 @@ using pixfold::SETTINGS;
 
 // A setting of the preparation, by its place in the table, or one of
 // pixprep's own options.
-enum class Action : std::uint8_t { setting, anchor, format, help, version };
+enum class Action : std::uint8_t { setting, anchor, format, delay, help, version };
 
 struct OptionName {
     const char* long_name;
@@ -30,9 +32,9 @@ struct OptionName {
 };
 
 // The settings' options, in the table's order, then pixprep's own.
-constexpr std::array<OptionName, SETTING_COUNT + 4> options_of()
+constexpr std::array<OptionName, SETTING_COUNT + 5> options_of()
 {
-    std::array<OptionName, SETTING_COUNT + 4> options{};
+    std::array<OptionName, SETTING_COUNT + 5> options{};
     for (std::size_t index = 0; index < SETTING_COUNT; ++index) {
         const pixfold::Setting& setting = SETTINGS.at(index);
         options.at(index) = {setting.name, setting.letter[0], setting.kind != pixfold::SettingKind::flag,
@@ -40,8 +42,9 @@ constexpr std::array<OptionName, SETTING_COUNT + 4> options_of()
     }
     options.at(SETTING_COUNT) = {"anchor", '\0', true, Action::anchor};
     options.at(SETTING_COUNT + 1) = {"format", '\0', true, Action::format};
-    options.at(SETTING_COUNT + 2) = {"help", 'h', false, Action::help};
-    options.at(SETTING_COUNT + 3) = {"version", '\0', false, Action::version};
+    options.at(SETTING_COUNT + 2) = {"delay", '\0', true, Action::delay};
+    options.at(SETTING_COUNT + 3) = {"help", 'h', false, Action::help};
+    options.at(SETTING_COUNT + 4) = {"version", '\0', false, Action::version};
     return options;
 }
 
@@ -159,6 +162,7 @@ constexpr std::array FORMATS{
     Named<OutputKind>{"bmp", OutputKind::bitmap},
     Named<OutputKind>{"lcd", OutputKind::frame},
     Named<OutputKind>{"c", OutputKind::c_header},
+    Named<OutputKind>{"pxa", OutputKind::packed},
 };
 
 // The extensions that tell an output's kind.
@@ -166,6 +170,7 @@ constexpr std::array EXTENSIONS{
     Named<OutputKind>{"bmp", OutputKind::bitmap},
     Named<OutputKind>{"lcd", OutputKind::frame},
     Named<OutputKind>{"h", OutputKind::c_header},
+    Named<OutputKind>{"pxa", OutputKind::packed},
 };
 
 template <typename Value, std::size_t N>
@@ -223,7 +228,8 @@ bool kind_of_name(const NativeChar* path, OutputKind& kind)
 }
 
 // Sets what the option asks for; false when its value is not one it takes.
-bool apply(const OptionName& option, const NativeChar* value, CommandLine& line, bool& format_given)
+bool apply(const OptionName& option, const NativeChar* value, CommandLine& line, bool& format_given,
+           bool& delay_given)
 {
     switch (option.action) {
     case Action::setting: {
@@ -245,6 +251,7 @@ bool apply(const OptionName& option, const NativeChar* value, CommandLine& line,
         return true;
     }
     case Action::format: format_given = true; return read_name(value, FORMATS, line.output_kind);
+    case Action::delay: delay_given = true; return read_delay(value, line.delay_ms);
     case Action::help: line.request = Request::help; return true;
     case Action::version: line.request = Request::version; return true;
     }
@@ -261,8 +268,10 @@ CommandLine bad_value(const OptionName& option, const NativeChar* value)
         line.error = {before, value, after};
     } else if (option.action == Action::anchor) {
         line.error = {"invalid anchor '", value, ANCHOR_REFUSAL.text()};
+    } else if (option.action == Action::delay) {
+        line.error = {INVALID_DELAY_BEFORE, value, INVALID_DELAY_AFTER};
     } else {
-        line.error = {"invalid format '", value, "': give bmp, lcd or c"};
+        line.error = {"invalid format '", value, "': give bmp, lcd, c or pxa"};
     }
     return line;
 }
@@ -303,11 +312,7 @@ private:
 
     void operand(const NativeChar* argument)
     {
-        if (operand_count_ == operands_.size()) {
-            refuse("extra operand '", argument, "'");
-            return;
-        }
-        operands_.at(operand_count_++) = argument;
+        operands_.push_back(argument);
     }
 
     // Applies one option; its value is `attached` or else the next argument.
@@ -321,7 +326,7 @@ private:
             }
             value = arguments_[next_++];
         }
-        if (!apply(name, value, line_, format_given_)) {
+        if (!apply(name, value, line_, format_given_, delay_given_)) {
             line_ = bad_value(name, value);
         }
     }
@@ -357,31 +362,47 @@ private:
         }
     }
 
+    // The last operand is the output, the ones before it the pictures; only
+    // a packed animation takes more than one, so for any other output, or one
+    // of no kind, the third operand is the extra one.
     void check_operands()
     {
-        if (operand_count_ == 0) {
+        if (operands_.empty()) {
             refuse("missing the picture and the output", {}, "");
             return;
         }
-        if (operand_count_ == 1) {
+        if (operands_.size() == 1) {
             refuse("missing the output after '", operands_[0], "'");
             return;
         }
-        line_.picture = operands_[0];
-        line_.output = operands_[1];
-        if (!format_given_ && !kind_of_name(line_.output, line_.output_kind)) {
-            refuse("", line_.output,
-                   ": cannot tell the output's kind from its name: end it in .bmp, .lcd or .h, or give --format");
+        line_.output = operands_.back();
+        const bool kind_known = format_given_ || kind_of_name(line_.output, line_.output_kind);
+        if (operands_.size() > 2 && (!kind_known || line_.output_kind != OutputKind::packed)) {
+            refuse("extra operand '", operands_[2], "'");
+            return;
         }
+        if (!kind_known) {
+            refuse("", line_.output,
+                   ": cannot tell the output's kind from its name: end it in .bmp, .lcd, .h or .pxa, or give "
+                   "--format");
+            return;
+        }
+        if (delay_given_ && line_.output_kind != OutputKind::packed) {
+            refuse("--delay is for a packed animation: end the output in .pxa", {}, "");
+            return;
+        }
+        operands_.pop_back();
+        line_.picture = operands_.front();
+        line_.pictures = std::move(operands_);
     }
 
     std::span<const NativeChar* const> arguments_;
     std::size_t next_ = 0;
     CommandLine line_;
     bool format_given_ = false;
+    bool delay_given_ = false;
     bool options_ended_ = false;
-    std::array<const NativeChar*, 2> operands_{};
-    std::size_t operand_count_ = 0;
+    std::vector<const NativeChar*> operands_;
 };
 
 }  // namespace

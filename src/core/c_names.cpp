@@ -160,4 +160,19 @@ FrameNames name_frames(std::string_view array, std::span<const NamedPicture> pic
     return names;
 }
 
+PackedNames name_packed(std::string_view array)
+{
+    PackedNames names;
+    names.status = check_array_name(array, names.refusal);
+    if (names.status != NamingStatus::ok) {
+        return names;
+    }
+    const std::string prefix = upper_case(array);
+    names.array = array;
+    names.size = prefix + "_SIZE";
+    names.count = prefix + "_COUNT";
+    names.guard = "PIXFOLD_FRAMES_" + prefix + "_H";
+    return names;
+}
+
 }  // namespace pixfold

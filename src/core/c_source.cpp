@@ -1,7 +1,10 @@
 #include "pixfold/c_source.hpp"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cstddef>
+#include <vector>
 
 #include "pixfold/layout.hpp"
 
@@ -31,26 +34,39 @@ std::string made_by(const FrameNames& names, std::string_view maker)
     return text;
 }
 
-// The guard, the refusal of names defined already, the index constants and
-// the count: what every header begins with.
-std::string header_names(const FrameNames& names, std::string_view maker)
+// The guard and the refusal of each of `defined` that another header has
+// defined already, then the array's name defined as itself: what every
+// header begins with, after its first line. `rename` says what to rename.
+std::string guarded_names(const std::string& guard, const std::string& array, std::span<const std::string> defined,
+                          std::string_view maker, std::string_view rename)
 {
-    std::string text = made_by(names, maker);
-    text += "#ifndef " + names.guard + "\n#define " + names.guard + "\n\n";
+    std::string text = "#ifndef " + guard + "\n#define " + guard + "\n\n";
     text += "/* Each name once in a program: one that another header defines already stops\n"
             "   the compiler here, where both headers meet. */\n";
     const auto refuse_defined = [&](const std::string& name) {
         text += "#if defined(" + name + ")\n#error \"";
         text += maker;
-        text += " defines " + name + ", which another header defines already: rename a picture or the array\"\n";
-        text += "#endif\n";
+        text += " defines " + name + ", which another header defines already: rename ";
+        text += rename;
+        text += "\"\n#endif\n";
     };
-    refuse_defined(names.array);
-    refuse_defined(names.count);
-    for (const FrameConstant& constant : names.constants) {
-        refuse_defined(constant.name);
+    refuse_defined(array);
+    for (const std::string& name : defined) {
+        refuse_defined(name);
     }
-    text += "#define " + names.array + " " + names.array + "\n\n";
+    text += "#define " + array + " " + array + "\n\n";
+    return text;
+}
+
+// The guard, the refusal of names defined already, the index constants and
+// the count: what every header of frames begins with.
+std::string header_names(const FrameNames& names, std::string_view maker)
+{
+    std::string text = made_by(names, maker);
+    std::vector<std::string> defined{names.count};
+    std::transform(names.constants.begin(), names.constants.end(), std::back_inserter(defined),
+                   [](const FrameConstant& constant) { return constant.name; });
+    text += guarded_names(names.guard, names.array, defined, maker, "a picture or the array");
     for (const FrameConstant& constant : names.constants) {
         text += "#define " + constant.name + " " + decimal(constant.index) + "\n";
     }
@@ -58,8 +74,9 @@ std::string header_names(const FrameNames& names, std::string_view maker)
     return text;
 }
 
-// The frames as string literals, 32 bytes a line. Every byte is a
-// three-digit octal escape, which no following character can extend.
+// The frames as string literals, 32 bytes a line, a comma after each frame.
+// Every byte is a three-digit octal escape, which no following character
+// can extend.
 void append_literals(std::span<const unsigned char> frames, std::string& text)
 {
     constexpr std::size_t BYTES_PER_LINE = 32;
@@ -81,24 +98,26 @@ void append_literals(std::span<const unsigned char> frames, std::string& text)
     }
 }
 
-// The frames as lists of numbers, which C++ takes as well as C (C++ takes no
-// string literal that fills an array without its final NUL).
-void append_numbers(std::span<const unsigned char> frames, std::string& text)
+// The bytes as lists of numbers, which C++ takes as well as C (C++ takes no
+// string literal that fills an array without its final NUL); in braces for
+// each frame where they are `frames` of an array of frames.
+void append_numbers(std::span<const unsigned char> bytes, bool frames, std::string& text)
 {
     constexpr std::size_t BYTES_PER_LINE = 16;
     constexpr std::string_view HEX = "0123456789abcdef";
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        if (i % DISPLAY_IMAGE_SIZE == 0) {
+    const std::string_view indent = frames ? "        0x" : "    0x";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (frames && i % DISPLAY_IMAGE_SIZE == 0) {
             text += "    {\n";
         }
-        text += i % BYTES_PER_LINE == 0 ? "        0x" : " 0x";
-        text += HEX[frames[i] >> 4];
-        text += HEX[frames[i] & 15];
+        text += i % BYTES_PER_LINE == 0 ? indent : " 0x";
+        text += HEX[bytes[i] >> 4];
+        text += HEX[bytes[i] & 15];
         text += ',';
-        if (i % BYTES_PER_LINE == BYTES_PER_LINE - 1) {
+        if (i % BYTES_PER_LINE == BYTES_PER_LINE - 1 || (!frames && i + 1 == bytes.size())) {
             text += '\n';
         }
-        if (i % DISPLAY_IMAGE_SIZE == DISPLAY_IMAGE_SIZE - 1) {
+        if (frames && i % DISPLAY_IMAGE_SIZE == DISPLAY_IMAGE_SIZE - 1) {
             text += "    },\n";
         }
     }
@@ -255,7 +274,75 @@ std::string standalone_header(const FrameNames& names, std::string_view maker, b
             "   this header alone holds them: include it from one source file. */\n"
             "static const unsigned char " + names.array + "[" + names.count + "][2048]" +
             (progmem ? " PIXFOLD_FRAMES_PROGMEM" : "") + " = {\n";
-    append_numbers(frames, text);
+    append_numbers(frames, true, text);
+    text += "};\n\n#endif\n";
+    return text;
+}
+
+namespace {
+
+std::string packed_made_by(std::string_view maker, std::size_t frames)
+{
+    std::string text = "/* Made by ";
+    text += maker;
+    text += " from " + decimal(frames) + (frames == 1 ? " frame" : " frames");
+    text += "; do not edit. */\n";
+    return text;
+}
+
+// The guard, the refusal of names defined already, the size and the count.
+std::string packed_names(const PackedNames& names, std::string_view maker, std::size_t frames, std::size_t size)
+{
+    const std::vector<std::string> defined{names.size, names.count};
+    return packed_made_by(maker, frames) + guarded_names(names.guard, names.array, defined, maker, "the array") +
+           "#define " + names.size + " " + decimal(size) + "\n#define " + names.count + " " + decimal(frames) + "\n";
+}
+
+std::string how_to_play(const PackedNames& names)
+{
+    return "/* The frames as a packed animation, for pixfold's player (pixfold_player.h):\n"
+           "   pixfold_player_open(&player, " + names.array + ", " + names.size + "), then\n"
+           "   pixfold_player_next(&player, frame) for each frame in turn. */\n";
+}
+
+}  // namespace
+
+std::string packed_library_header(const PackedNames& names, std::string_view maker, std::size_t frames,
+                                  std::span<const unsigned char> stream)
+{
+    return packed_names(names, maker, frames, stream.size()) + "\n#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n" +
+           how_to_play(names) + "extern const unsigned char " + names.array + "[" + names.size + "];\n\n" +
+           "#ifdef __cplusplus\n}\n#endif\n\n#endif\n";
+}
+
+std::string packed_library_source(const PackedNames& names, std::string_view maker, std::size_t frames,
+                                  const FramesPlacement& placement, std::span<const unsigned char> stream)
+{
+    FramesPlacement in_data_memory = placement;
+    in_data_memory.progmem = false;
+    std::string text = packed_made_by(maker, frames) + "#include \"" + names.array + ".h\"\n\n" +
+                       placement_macros(maker, in_data_memory);
+    text.reserve(text.size() + stream.size() * 6 + stream.size() / 4 + 256);
+    text += "\nPIXFOLD_FRAMES_BEFORE const unsigned char " + names.array + "[" + names.size +
+            "] PIXFOLD_FRAMES_AFTER PIXFOLD_FRAMES_PROGMEM = {\n";
+    append_numbers(stream, false, text);
+    text += "};\n";
+    return text;
+}
+
+// The page's, which calls it from outside src/.
+// cppcheck-suppress unusedFunction
+std::string packed_standalone_header(const PackedNames& names, std::string_view maker, std::size_t frames,
+                                     std::span<const unsigned char> stream)
+{
+    std::string text = packed_names(names, maker, frames, stream.size());
+    text.reserve(text.size() + stream.size() * 5 + stream.size() / 4 + 1024);
+    text += '\n';
+    text += how_to_play(names) +
+            "/* Defined here, static, so that this header alone holds it: include it from\n"
+            "   one source file. */\n"
+            "static const unsigned char " + names.array + "[" + names.size + "] = {\n";
+    append_numbers(stream, false, text);
     text += "};\n\n#endif\n";
     return text;
 }

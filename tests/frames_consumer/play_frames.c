@@ -1,13 +1,17 @@
 /* play_frames <packed.pxa>
+ * play_frames --linked <packed.pxa>
  *
  * Plays the packed animation through pixfold::player into one frame buffer,
  * as firmware does, and compares each frame it draws with the frame of the
  * library screens in the same place, byte for byte: pixpack packed pixfold's
  * frames of the same pictures. Only the bytes the player names as changed
- * may differ from the frame before. */
+ * may differ from the frame before. With --linked it plays the stream of the
+ * library animation (pixfold_add_frames PACKED, of the same pictures) after
+ * checking that it is the file's, byte for byte. */
 #include <stdio.h>
 #include <string.h>
 
+#include "animation.h"
 #include "pixfold_player.h"
 #include "screens.h"
 
@@ -40,20 +44,28 @@ int main(int argc, char* argv[])
     size_t size;
     size_t played = 0;
     int result;
+    int linked;
+    const char* path;
     FILE* file;
-    if (argc != 2) {
-        printf("usage: play_frames packed.pxa\n");
+    linked = argc == 3 && strcmp(argv[1], "--linked") == 0;
+    if (argc != 2 && !linked) {
+        printf("usage: play_frames [--linked] packed.pxa\n");
         return 2;
     }
-    file = fopen(argv[1], "rb");
+    path = argv[argc - 1];
+    file = fopen(path, "rb");
     if (file == NULL) {
-        printf("cannot open %s\n", argv[1]);
+        printf("cannot open %s\n", path);
         return 1;
     }
     size = fread(stream, 1, sizeof stream, file);
     (void)fclose(file);
-    if (size == sizeof stream || pixfold_player_open(&player, stream, size) != 0) {
-        printf("%s is not a packed animation of the frames\n", argv[1]);
+    if (linked && (size != ANIMATION_SIZE || memcmp(stream, animation, size) != 0)) {
+        printf("the linked stream differs from %s\n", path);
+        return 1;
+    }
+    if (size == sizeof stream || pixfold_player_open(&player, linked ? animation : stream, size) != 0) {
+        printf("%s is not a packed animation of the frames\n", path);
         return 1;
     }
     while ((result = pixfold_player_next(&player, frame)) == 1) {
@@ -70,6 +82,10 @@ int main(int argc, char* argv[])
     }
     if (result != 0 || played != sizeof screens / sizeof screens[0]) {
         printf("the player stopped after %u frames with %d\n", (unsigned)played, result);
+        return 1;
+    }
+    if (linked && played != ANIMATION_COUNT) {
+        printf("%u frames played, where the header counts %u\n", (unsigned)played, (unsigned)ANIMATION_COUNT);
         return 1;
     }
     printf("%u frames played, delay %u ms\n", (unsigned)played, pixfold_player_delay(&player));

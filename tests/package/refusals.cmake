@@ -56,6 +56,13 @@ expect_refused(progmem_section [[PROGMEM places the frames in .progmem.data; it 
 expect_refused(property_on_a_bmp [[PIXFOLD_FIT is set on a picture that is not a PNG; a BMP becomes its frame as it is:.*/b.bmp]]
     "pixfold_add_frames(screens a.bmp b.bmp)\nset_source_files_properties(b.bmp PROPERTIES PIXFOLD_FIT fill)")
 expect_refused(no_pictures [[PICTURES needs a value]] "pixfold_add_frames(screens PICTURES)")
+expect_refused(packed_progmem [[PACKED does not go with PROGMEM: the player reads the stream as ordinary data, which on AVR is RAM, not flash]]
+    "pixfold_add_frames(intro PACKED PROGMEM PICTURES a.bmp)")
+expect_refused(delay_unpacked [[DELAY is for a packed animation; give PACKED]] "pixfold_add_frames(screens DELAY 40 PICTURES a.bmp)")
+expect_refused(delay_too_long [[DELAY 65536 is not a whole number of milliseconds from 0 to 65535]]
+    "pixfold_add_frames(intro PACKED DELAY 65536 PICTURES a.bmp)")
+expect_refused(delay_not_a_number [[DELAY -1 is not a whole number of milliseconds from 0 to 65535]]
+    "pixfold_add_frames(intro PACKED DELAY -1 PICTURES a.bmp)")
 
 # Configured, then built: the build must fail with the message, and the
 # outputs of the failed step must not be there.
@@ -107,6 +114,16 @@ expect_build_refused(keyword_at_build [[pixfold-frames: "int" is a C or C\+\+ ke
     "pixfold_add_frames(int a.bmp)")
 expect_build_refused(the_count_at_build [[pixfold-frames: rename a picture; two names would be one:.*/count.bmp would define SCREENS_COUNT, which is already the count]]
     "file(WRITE \"\${CMAKE_CURRENT_SOURCE_DIR}/count.bmp\" \"\")\npixfold_add_frames(screens a.bmp count.bmp)")
+
+# A packed animation's header takes part in the refusal of names defined
+# twice, its size among them.
+set(BOTH_HEADERS "#include \"menu.h\"\n#include \"MENU_SIZE.h\"\n")
+expect_build_refused(packed_and_frames [[pixfold_add_frames\(MENU_SIZE\) defines MENU_SIZE, which another header defines already]]
+    "pixfold_add_frames(menu PACKED PICTURES a.bmp b.bmp)\npixfold_add_frames(MENU_SIZE c.bmp)
+add_executable(both main.c)\ntarget_link_libraries(both PRIVATE menu MENU_SIZE)")
+set(BOTH_HEADERS "")
+expect_build_refused(packed_keyword [[pixfold-frames: "int" is a C or C\+\+ keyword or names main\(\); choose another name for the array]]
+    "pixfold_add_frames(int PACKED PICTURES a.bmp)")
 
 set(languages CXX)
 expect_refused(no_c [[the library is C; enable it]] "pixfold_add_frames(screens a.bmp)")

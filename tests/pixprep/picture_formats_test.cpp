@@ -7,6 +7,7 @@
 // model of the canvas drawn frame by frame.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #endif
 
 #include "photo_writer.hpp"
+#include "pixfold_player.h"
 #include "pixfold/convert.hpp"
 #include "pixfold/lit_picture.hpp"
 #include "pixfold/prepare.hpp"
@@ -551,6 +553,19 @@ TEST(PictureFormats, EveryFrameOfAnAnimatedGifAsTheCanvasShowsIt)
         EXPECT_NE(header.find(line), std::string::npos) << line;
     }
 
+    // A packed animation holds the same frames, as the player plays them.
+    result = pixprep({"--fit=fit", folder.path("anim.gif"), folder.path("anim.pxa")});
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_EQ(result.exit_status, 0);
+    const std::string stream = read_whole_file(folder.path("anim.pxa"));
+    pixfold_player player{};
+    ASSERT_EQ(pixfold_player_open(&player, reinterpret_cast<const unsigned char*>(stream.data()), stream.size()), 0);
+    std::string played;
+    for (std::array<unsigned char, 2048> frame{}; pixfold_player_next(&player, frame.data()) == 1;) {
+        played.append(frame.begin(), frame.end());
+    }
+    EXPECT_EQ(played, expected);
+
     // Its trailer missing, the file keeps its frames; cut within a frame, it
     // is truncated.
     write_whole_file(folder.path("cut.gif"), gif.substr(0, gif.size() - 1));
@@ -592,6 +607,22 @@ TEST(PictureFormats, TheFramesConverterTakesOneFrameAPicture)
     result = run_command(own_program(PIXFOLD_FRAMES_COMMAND) + std::vector<std::string>{"binary", list, folder.path("out")});
     EXPECT_EQ(result.standard_error, folder.path("anim.gif") + ": an animation of more than one frame\n");
     EXPECT_EQ(result.exit_status, 1);
+
+    // A packed animation takes every frame of an animation, as pixprep's
+    // packed output does.
+    const CommandResult packed = pixprep({"-t", "90", folder.path("anim.gif"), folder.path("anim.pxa")});
+    ASSERT_EQ(packed.exit_status, 0);
+    result = run_command(own_program(PIXFOLD_FRAMES_COMMAND) +
+                         std::vector<std::string>{"packed", "anim", list, folder.path("anim.h"), folder.path("anim.c")});
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_EQ(result.exit_status, 0);
+    const std::string source = read_whole_file(folder.path("anim.c"));
+    std::string stream;
+    for (std::size_t at = source.find("0x", source.find('{')); at != std::string::npos; at = source.find("0x", at + 4)) {
+        stream += static_cast<char>(std::stoi(source.substr(at + 2, 2), nullptr, 16));
+    }
+    EXPECT_EQ(stream, read_whole_file(folder.path("anim.pxa")));
+    EXPECT_NE(read_whole_file(folder.path("anim.h")).find("#define ANIM_COUNT 2\n"), std::string::npos);
 }
 #endif
 

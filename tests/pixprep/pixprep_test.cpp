@@ -156,6 +156,14 @@ const RunCase RUN_CASES[] = {
     {"NoArguments", {}, "", "pixprep: missing the picture and the output\n" + TRY, 2},
     {"OnlyThePicture", {"$/picture.png"}, "", "pixprep: missing the output after '$/picture.png'\n" + TRY, 2},
     {"ExtraOperand", {"$/picture.png", "$/new.lcd", "$/more"}, "", "pixprep: extra operand '$/more'\n" + TRY, 2},
+    {"ExtraOperandForAFrame", {"$/picture.png", "$/picture.png", "$/new.lcd"}, "",
+     "pixprep: extra operand '$/new.lcd'\n" + TRY, 2},
+    {"DelayForAFrame", {"--delay=40", "$/picture.png", "$/new.lcd"}, "",
+     "pixprep: --delay is for a packed animation: end the output in .pxa\n" + TRY, 2},
+    {"DelayTooLong", {"--delay", "65536", "$/picture.png", "$/new.pxa"}, "",
+     "pixprep: invalid delay '65536': give 0 to 65535 milliseconds\n" + TRY, 2},
+    {"DelayNotANumber", {"--delay=1s", "$/picture.png", "$/new.pxa"}, "",
+     "pixprep: invalid delay '1s': give 0 to 65535 milliseconds\n" + TRY, 2},
     {"UnknownLongOption", {"--colour", "$/picture.png", "$/new.lcd"}, "", "pixprep: unknown option '--colour'\n" + TRY, 2},
     {"UnknownShortOption", {"-ix", "$/picture.png", "$/new.lcd"}, "", "pixprep: unknown option '-ix'\n" + TRY, 2},
     {"ThresholdAbove255", {"--threshold=256", "$/picture.png", "$/new.lcd"}, "",
@@ -192,18 +200,18 @@ const RunCase RUN_CASES[] = {
      "pixprep: invalid anchor 'middle': give center, top, bottom, left, right, top-left, top-right, bottom-left or "
      "bottom-right\n" + TRY, 2},
     {"UnknownFormat", {"--format", "png", "$/picture.png", "$/new.lcd"}, "",
-     "pixprep: invalid format 'png': give bmp, lcd or c\n" + TRY, 2},
+     "pixprep: invalid format 'png': give bmp, lcd, c or pxa\n" + TRY, 2},
     {"FlagWithAValue", {"--invert=yes", "$/picture.png", "$/new.lcd"}, "",
      "pixprep: option '--invert=yes' takes no value\n" + TRY, 2},
     {"OutputOfNoKnownKind", {"$/picture.png", "$/new.png"}, "",
-     "pixprep: $/new.png: cannot tell the output's kind from its name: end it in .bmp, .lcd or .h, or give --format\n" + TRY, 2},
+     "pixprep: $/new.png: cannot tell the output's kind from its name: end it in .bmp, .lcd, .h or .pxa, or give --format\n" + TRY, 2},
     {"OutputWithoutExtension", {"$/picture.png", "$/new"}, "",
-     "pixprep: $/new: cannot tell the output's kind from its name: end it in .bmp, .lcd or .h, or give --format\n" + TRY, 2},
+     "pixprep: $/new: cannot tell the output's kind from its name: end it in .bmp, .lcd, .h or .pxa, or give --format\n" + TRY, 2},
 #ifndef _WIN32
     // Latin-1's â í ð, whose low seven bits spell bmp: no ASCII letters.
     {"OutputNamedOutsideAscii", {"$/picture.png", "$/new.\xe2\xed\xf0"}, "",
-     "pixprep: $/new.\xe2\xed\xf0: cannot tell the output's kind from its name: end it in .bmp, .lcd or .h, or give "
-     "--format\n" + TRY, 2},
+     "pixprep: $/new.\xe2\xed\xf0: cannot tell the output's kind from its name: end it in .bmp, .lcd, .h or .pxa, or "
+     "give --format\n" + TRY, 2},
 #endif
     {"UsageErrorBeforeReading", {"-t", "999", "$/absent.png", "$/new.lcd"}, "",
      "pixprep: invalid threshold '999': give a whole number from 0 to 255\n" + TRY, 2},
@@ -244,12 +252,15 @@ INSTANTIATE_TEST_SUITE_P(Table, PixprepRun, testing::ValuesIn(RUN_CASES),
 // settings' table, so this text, written out by hand, is what holds them.
 const char* const HELP = "\
 Usage: pixprep [OPTION]... PICTURE OUTPUT\n\
+  or:  pixprep [OPTION]... PICTURE... OUTPUT.pxa\n\
 Prepare a PNG, JPEG, GIF, WebP or BMP picture of any size for a 256 x 64\n\
 monochrome LCD: write its 2048-byte frame (OUTPUT ending in .lcd; one frame\n\
 after another for an animated GIF), the 1-bit BMP that pixfold reads (OUTPUT\n\
 ending in .bmp) or a C header that holds the frames (OUTPUT ending in .h; its\n\
 array is named after OUTPUT's name without the extension). A PICTURE or\n\
-OUTPUT of - is standard input or output.\n\
+OUTPUT of - is standard input or output. With OUTPUT ending in .pxa, write\n\
+the frames of every PICTURE in turn as the packed animation that pixfold's\n\
+player plays.\n\
 \n\
   -t, --threshold=N     lit where the grey is below N, 0 to 255 (default 128)\n\
   -d, --dither=METHOD   none (default), floyd-steinberg, atkinson or bayer\n\
@@ -273,7 +284,9 @@ OUTPUT of - is standard input or output.\n\
       --anchor=PLACE    both positions by name: center, top, bottom, left,\n\
                         right, top-left, top-right, bottom-left or\n\
                         bottom-right\n\
-      --format=KIND     write bmp, lcd or c, whatever OUTPUT's name says\n\
+      --format=KIND     write bmp, lcd, c or pxa, whatever OUTPUT's name says\n\
+      --delay=MS        how long each frame of a .pxa stays shown, 0 to 65535\n\
+                        milliseconds (default 100)\n\
   -h, --help            show this help and exit\n\
       --version         show the version and exit\n\
 \n\

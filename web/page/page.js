@@ -547,6 +547,7 @@ function buildStrip() {
   showCNames();
   $('settings-note').hidden = !entries.some((entry) => !entry.grey);
   for (const id of ['download-lcd', 'download-bmp', 'download-c', 'copy-c']) $(id).disabled = entries.length === 0;
+  packedFramesChanged();
 }
 
 function thumbnail(i) {
@@ -589,8 +590,10 @@ function relight() {
     if (run !== relightRun) return;
     for (const i of rest.splice(0, 16)) { entries[i].frame = frameOf(entries[i], settings); thumbnail(i); }
     if (rest.length) setTimeout(step, 0);
+    else packedFramesChanged();
   };
   if (rest.length) setTimeout(step, 0);
+  else packedFramesChanged();
 }
 
 // ---- Opening -------------------------------------------------------------
@@ -839,10 +842,15 @@ function stopPlaying() {
   $('play').setAttribute('aria-pressed', 'false');
 }
 
+// Frames a second, as the page plays them.
+function playRate() {
+  return Math.min(60, Math.max(1, Number($('rate').value) || 8));
+}
+
 // Each frame stays for its own delay, or, without one, as long as the frames
 // per second say.
 function startPlaying() {
-  const rate = Math.min(60, Math.max(1, Number($('rate').value) || 8));
+  const rate = playRate();
   const next = () => {
     playTimer = setTimeout(() => { current = (current + 1) % entries.length; showCurrent(); next(); },
       entries[current].delay ?? 1000 / rate);
@@ -874,7 +882,7 @@ function wire() {
     });
   }
   $('progmem').addEventListener('change', () => { saveSettings(); noteRemembered(); });
-  $('rate').addEventListener('change', () => { saveSettings(); noteRemembered(); restartPlaying(); });
+  $('rate').addEventListener('change', () => { saveSettings(); noteRemembered(); packedFramesChanged(); restartPlaying(); });
   $('reset-settings').addEventListener('click', resetSettings);
   $('play').addEventListener('click', () => (playTimer === null ? startPlaying() : stopPlaying()));
   $('clear').addEventListener('click', () => {
@@ -886,6 +894,7 @@ function wire() {
   $('download-bmp').addEventListener('click', downloadBmp);
   $('download-c').addEventListener('click', downloadC);
   $('copy-c').addEventListener('click', copyC);
+  wirePacked();
 
   document.addEventListener('dragover', (event) => { event.preventDefault(); document.body.classList.add('dragging'); });
   document.addEventListener('dragleave', (event) => { if (!event.relatedTarget) document.body.classList.remove('dragging'); });

@@ -802,6 +802,47 @@ for (const engine of engines) {
       await closePage(opened);
     });
 
+    test('Download .pxa packs the frames as pixprep and pixpack do, at the rate Play shows them', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      const paths = sequence.map(({ name }) => fixture(name));
+      await chooseFiles(page, paths);
+      // Ten frames a second: each shown for pixprep's default delay, 100 ms.
+      await setText(page, 'Frames per second', '10');
+      await page.keyboard.press('Tab');
+      const pxa = await get(page, 'Download .pxa', 'frame-1.pxa');
+      run('pixprep', [...paths, fixture('sequence.pxa')]);
+      assert.deepEqual(pxa, readFileSync(fixture('sequence.pxa')));
+      // pixfold's player, through pixpack, gives back the page's frames.
+      const lcd = await get(page, 'Download .lcd', 'frame-1.lcd');
+      writeFileSync(fixture('sequence.lcd'), lcd);
+      run('pixpack', ['--unpack', fixture('sequence.pxa'), fixture('unpacked.lcd')]);
+      assert.deepEqual(readFileSync(fixture('unpacked.lcd')), lcd);
+      // Beside Play, the sizes of both.
+      const sizes = `6144 bytes raw, ${pxa.length} packed (${(6144 / pxa.length).toFixed(1)} times fewer)`;
+      await page.waitForFunction((want) => document.getElementById('packed-sizes').textContent === want, {}, sizes);
+
+      // Eight frames a second: 125 ms, as pixpack packs the same frames with that delay.
+      await setText(page, 'Frames per second', '8');
+      await page.keyboard.press('Tab');
+      run('pixpack', ['--delay=125', fixture('sequence.lcd'), fixture('slower.pxa')]);
+      assert.deepEqual(await get(page, 'Download .pxa', 'frame-1.pxa'), readFileSync(fixture('slower.pxa')));
+
+      // The packed C header holds the same stream, its size and count named after the C name.
+      await setText(page, 'C name', 'intro');
+      const header = (await get(page, 'Download packed C', 'intro.h')).toString();
+      const stream = readFileSync(fixture('slower.pxa'));
+      assert.ok(header.includes(`#define INTRO_SIZE ${stream.length}\n#define INTRO_COUNT 3\n`), header.slice(0, 1500));
+      assert.match(header, /static const unsigned char intro\[INTRO_SIZE\] = \{/);
+      assert.deepEqual(framesOfHeader(header, 'intro'), stream);
+
+      // A name the core's rules refuse is said in their words.
+      await setText(page, 'C name', 'int');
+      await (await button(page, 'Download packed C')).click();
+      assert.equal(await text(page, '#errors'), '"int" is a C or C++ keyword or names main(); choose another name for the array');
+      await closePage(opened);
+    });
+
     test('PNG pictures give pixprep\'s frames: semi-transparent, palette, animated, whatever their name', async () => {
       const opened = await openPage(browser, downloads);
       const { page } = opened;

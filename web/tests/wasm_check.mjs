@@ -1,7 +1,8 @@
 // The WebAssembly module, loaded by Node as it is, gives the native library's
 // frames: picture preparation on seeded random pictures of many shapes with
 // every setting, PNG decoding, and both conversions on random frames and
-// bitmaps; and pixprep's C header, by the same generator.
+// bitmaps; pixprep's C header, by the same generator; and pixpack's packed
+// animation, by the same encoder, within its memory.
 //
 //   node wasm_check.mjs    (PIXFOLD_BUILD names the build folder, default build)
 import assert from 'node:assert/strict';
@@ -64,7 +65,8 @@ test('the module imports nothing and exports its functions and memory', () => {
   assert.deepEqual(names, ['bitmap_buffer', 'bitmap_of_frame', 'c_header', 'c_header_size', 'c_header_text',
     'c_input_buffer', 'c_names', 'decode_png', 'display_height', 'display_width',
     'frame_buffer', 'frame_of_bitmap', 'frame_size', 'grey_levels', 'light', 'max_picture_file_size',
-    'max_picture_pixels', 'max_picture_side', 'memory', 'orient', 'picture_buffer', 'pixel_data_offset', 'png_animated', 'png_detail',
+    'max_picture_pixels', 'max_picture_side', 'memory', 'orient', 'pack', 'pack_input_buffer', 'packed_output',
+    'packed_output_size', 'picture_buffer', 'pixel_data_offset', 'png_animated', 'png_detail',
     'png_file_buffer', 'png_height', 'png_pixels', 'png_status_text', 'png_width', 'resample', 'setting_count',
     'setting_default', 'setting_kind', 'setting_label', 'setting_maximum', 'setting_minimum', 'setting_name',
     'setting_resamples', 'setting_value_label', 'setting_value_name', 'setting_values', 'source_block_size',
@@ -270,4 +272,71 @@ test('the module\'s names before a header are the ones the header defines, or it
   }
   // Parts that are not as many as the pictures say are no input.
   assert.equal(wasmNames('s', [['a.png', 'a'], ['b.png']]).status, 255);
+});
+
+// The module's packing of frames, each with its delay: the stream, or with a
+// name its C header; and the status.
+function wasmPack(frames, delays, name = '') {
+  const nameBytes = Buffer.from(name);
+  const at = core.pack_input_buffer(frames.length, nameBytes.length);
+  assert.notEqual(at, 0, 'the module found no room for the frames');
+  frames.forEach((frame, i) => memory().set(frame, at + FRAME_SIZE * i));
+  const delayAt = at + FRAME_SIZE * frames.length;
+  delays.forEach((delay, i) => memory().set([delay & 255, delay >> 8], delayAt + 2 * i));
+  memory().set(nameBytes, delayAt + 2 * frames.length);
+  const status = core.pack(frames.length, nameBytes.length, name ? 1 : 0);
+  const start = core.packed_output();
+  return { status, bytes: Buffer.from(memory().slice(start, start + core.packed_output_size())) };
+}
+
+// Frames like an animation's: a pattern that moves and changes a little from
+// one frame to the next, and now and then a frame of noise or one repeated.
+function animationFrames(random, count) {
+  const frames = [];
+  for (let i = 0; i < count; ++i) {
+    const frame = new Uint8Array(FRAME_SIZE);
+    for (let at = 0; at < FRAME_SIZE; ++at) frame[at] = ((at + 3 * i) % 37 < 9 ? 0xff : 0) ^ (at % 256 === i % 256 ? 0x81 : 0);
+    if (i % 50 === 7) frame.set(Uint8Array.from({ length: FRAME_SIZE }, () => random() & 255));
+    frames.push(i % 10 === 9 ? frames[i - 1] : frame);
+  }
+  return frames;
+}
+
+test('the module packs frames as pixpack does, and its C header holds the same stream', () => {
+  const folder = scratchFolder();
+  const frames = animationFrames(seeded(3), 12);
+  writeFileSync(join(folder, 'frames.lcd'), Buffer.concat(frames));
+  for (const delay of [0, 125, 65535]) {
+    run('pixpack', [`--delay=${delay}`, join(folder, 'frames.lcd'), join(folder, 'frames.pxa')]);
+    const packed = wasmPack(frames, frames.map(() => delay));
+    assert.equal(packed.status, 0);
+    assert.deepEqual(packed.bytes, readFileSync(join(folder, 'frames.pxa')), `delay ${delay}`);
+  }
+  const stream = readFileSync(join(folder, 'frames.pxa'));
+  const header = wasmPack(frames, frames.map(() => 65535), 'intro');
+  assert.equal(header.status, 0);
+  const text = header.bytes.toString();
+  assert.match(text, new RegExp(`^/\\* Made by pixfold's page from 12 frames; do not edit\\. \\*/\n`));
+  assert.ok(text.includes(`#define INTRO_SIZE ${stream.length}\n#define INTRO_COUNT 12\n`), text.slice(0, 2000));
+  const numbers = [...text.slice(text.indexOf('= {')).matchAll(/0x([0-9a-f]{2})/g)].map((m) => parseInt(m[1], 16));
+  assert.deepEqual(Buffer.from(numbers), stream);
+
+  assert.deepEqual(wasmPack(frames, frames.map(() => 1), 'int'),
+    { status: 2, bytes: Buffer.from('"int" is a C or C++ keyword or names main(); choose another name for the array') });
+  assert.equal(wasmPack([], []).status, 255, 'no frames are no input');
+});
+
+// The encoder's memory is handed back frame by frame: packing the most
+// frames the page holds needs no more than a few MiB beyond its input.
+test('packing a thousand frames stays within its memory', () => {
+  const frames = animationFrames(seeded(4), 1000);
+  wasmPack(frames.slice(0, 2), [100, 100]);
+  const before = core.memory.buffer.byteLength;
+  const packed = wasmPack(frames, frames.map(() => 100));
+  assert.equal(packed.status, 0);
+  const grown = core.memory.buffer.byteLength - before;
+  const input = frames.length * (FRAME_SIZE + 2);
+  console.log(`packing 1000 frames: ${packed.bytes.length} bytes, memory grown by ${grown} bytes, ` +
+    `${input} of them the input`);
+  assert.ok(grown <= input + 8 * 2 ** 20, `memory grew by ${grown} bytes`);
 });

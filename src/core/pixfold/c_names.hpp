@@ -61,4 +61,19 @@ NamingStatus check_array_name(std::string_view array, std::string& refusal);
 // refusal.
 FrameNames name_frames(std::string_view array, std::span<const NamedPicture> pictures);
 
+// The names of a packed animation held as the array `array` (pixfold/pack.hpp's
+// stream): NAME_SIZE, its bytes; NAME_COUNT, its frames; the guard as above.
+// Only the array's name can be refused: the pictures name nothing, since a
+// frame of the stream is reached by playing it, not by an index.
+struct PackedNames {
+    NamingStatus status = NamingStatus::ok;
+    std::string refusal;  // as FrameNames' refusal
+    std::string array;
+    std::string size;   // NAME_SIZE
+    std::string count;  // NAME_COUNT
+    std::string guard;  // PIXFOLD_FRAMES_NAME_H
+};
+
+PackedNames name_packed(std::string_view array);
+
 }  // namespace pixfold

@@ -1,6 +1,7 @@
 // The C texts that hold frames, made from the names of c_names.hpp: the
 // header and the C file of pixfold_add_frames' library, in either of its
-// forms, and the header that stands alone (pixprep's and the page's).
+// forms, and the header that stands alone (pixprep's and the page's); and
+// the same for a packed animation of frames.
 //
 // Every header refuses, when the compiler reads it, a name it defines that
 // another header has defined already (`#if defined(X)` ... `#error`): two
@@ -52,5 +53,27 @@ std::string incbin_source(const FrameNames& names, std::string_view maker, const
 // file of C or C++ to include; with `progmem` they stay in flash on AVR.
 std::string standalone_header(const FrameNames& names, std::string_view maker, bool progmem,
                               std::span<const unsigned char> frames);
+
+// A packed animation's texts, for the stream of pixfold/pack.hpp: `names` a
+// PackedNames whose status is ok, `stream` the packed animation of `frames`
+// frames. The player reads the stream as ordinary data, which on AVR is RAM,
+// not flash: a stream is never placed with PROGMEM, and placement.progmem is
+// not looked at.
+
+// The library's header: the size and the count, and the stream declared
+// extern (with C linkage from C++).
+std::string packed_library_header(const PackedNames& names, std::string_view maker, std::size_t frames,
+                                  std::span<const unsigned char> stream);
+
+// The library's C file in ISO C: the stream defined with its placement, as
+// numbers (one array takes one string literal, and C99 promises none of more
+// than 4095 characters).
+std::string packed_library_source(const PackedNames& names, std::string_view maker, std::size_t frames,
+                                  const FramesPlacement& placement, std::span<const unsigned char> stream);
+
+// A header that holds the stream itself, defined static, for one source
+// file of C or C++ to include.
+std::string packed_standalone_header(const PackedNames& names, std::string_view maker, std::size_t frames,
+                                     std::span<const unsigned char> stream);
 
 }  // namespace pixfold

@@ -12,6 +12,10 @@
 namespace pixfold {
 
 inline constexpr std::size_t MAX_PACKED_FRAMES = 65535;
+// A frame's delay is two bytes of milliseconds; a front end that is given
+// none shows each frame for DEFAULT_DELAY_MS.
+inline constexpr unsigned MAX_DELAY_MS = 65535;
+inline constexpr std::uint16_t DEFAULT_DELAY_MS = 100;
 
 struct PackOptions {
     // Every key_interval-th frame is a key frame, drawn whole, to which a
