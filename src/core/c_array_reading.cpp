@@ -1,0 +1,641 @@
+#include "pixfold/c_array_reading.hpp"
+
+#include <string_view>
+
+#include "pixfold/layout.hpp"
+
+namespace pixfold {
+
+namespace {
+
+constexpr std::uint8_t BYTE_ORDER_MARK[] = {0xef, 0xbb, 0xbf};
+constexpr unsigned PAST_A_BYTE = 256;
+
+bool is_digit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+
+bool is_letter(std::uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool is_word_character(std::uint8_t c) { return is_digit(c) || is_letter(c) || c == '_' || c == '.'; }
+
+// The digit's value, or 16 where it is no hex digit.
+unsigned hex_value(std::uint8_t c)
+{
+    if (is_digit(c)) {
+        return static_cast<unsigned>(c - '0');
+    }
+    if (c >= 'a' && c <= 'f') {
+        return static_cast<unsigned>(c - 'a' + 10);
+    }
+    if (c >= 'A' && c <= 'F') {
+        return static_cast<unsigned>(c - 'A' + 10);
+    }
+    return 16;
+}
+
+bool is_blank(std::uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// One value times the base plus a digit, held at PAST_A_BYTE, so that
+// digits without end cannot overflow it.
+unsigned grown(unsigned value, unsigned base, unsigned digit)
+{
+    const unsigned next = value * base + digit;
+    return next < PAST_A_BYTE ? next : PAST_A_BYTE;
+}
+
+// C's integer suffixes: u or U before or after l, L, ll or LL, or alone.
+bool is_integer_suffix(std::string_view suffix)
+{
+    if (!suffix.empty() && (suffix.front() == 'u' || suffix.front() == 'U')) {
+        suffix.remove_prefix(1);
+    } else if (!suffix.empty() && (suffix.back() == 'u' || suffix.back() == 'U')) {
+        suffix.remove_suffix(1);
+    }
+    return suffix.empty() || suffix == "l" || suffix == "L" || suffix == "ll" || suffix == "LL";
+}
+
+// The value of a simple escape's letter, or PAST_A_BYTE where it is none.
+unsigned simple_escape(std::uint8_t c)
+{
+    switch (c) {
+    case 'n': return '\n';
+    case 't': return '\t';
+    case 'r': return '\r';
+    case 'a': return '\a';
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case 'v': return '\v';
+    case '\\': return '\\';
+    case '"': return '"';
+    case '\'': return '\'';
+    case '?': return '?';
+    default: return PAST_A_BYTE;
+    }
+}
+
+}  // namespace
+
+bool starts_as_text(std::span<const std::uint8_t> head)
+{
+    for (const std::uint8_t c : head) {
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r') || c == 0x7f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CArrayReader::read(std::span<const std::uint8_t> text)
+{
+    for (const std::uint8_t c : text) {
+        if (failed_) {
+            return false;
+        }
+        step(c);
+    }
+    return !failed_;
+}
+
+CArrayResult CArrayReader::finish()
+{
+    if (!failed_) {
+        switch (lex_) {
+        case Lex::slash: punctuation('/'); break;
+        case Lex::word: end_word(); break;
+        case Lex::block_comment: fail(CArrayStatus::comment_not_closed, opened_line_); break;
+        case Lex::string:
+        case Lex::escape:
+        case Lex::octal_escape:
+        case Lex::hex_escape: fail(CArrayStatus::string_not_closed, opened_line_); break;
+        case Lex::normal:
+        case Lex::line_comment:
+        case Lex::skipped_literal:
+        case Lex::skipped_escape: break;
+        }
+        lex_ = Lex::normal;
+    }
+    if (!failed_ && in_initialiser()) {
+        fail(CArrayStatus::initialiser_not_closed, opened_line_);
+    }
+    if (failed_) {
+        fault_.bytes = count_;
+        return fault_;
+    }
+    CArrayResult result;
+    result.bytes = count_;
+    if (count_ == 0) {
+        result.status = CArrayStatus::no_bytes;
+    } else if (count_ % DISPLAY_IMAGE_SIZE != 0) {
+        result.status = CArrayStatus::not_whole_frames;
+    } else if (count_ > room_.size()) {
+        result.status = CArrayStatus::too_many_bytes;
+    }
+    return result;
+}
+
+void CArrayReader::fail(CArrayStatus status, std::uint64_t line)
+{
+    failed_ = true;
+    fault_.status = status;
+    fault_.line = line;
+}
+
+void CArrayReader::step(std::uint8_t c)
+{
+    // A UTF-8 byte order mark, as some editors begin a file, is no text.
+    if (bom_ < sizeof BYTE_ORDER_MARK && count_ == 0 && line_ == 1 && lex_ == Lex::normal && last_ == Last::start &&
+        mode_ == Mode::undecided) {
+        if (c == BYTE_ORDER_MARK[bom_]) {
+            ++bom_;
+            return;
+        }
+        bom_ = sizeof BYTE_ORDER_MARK;
+    }
+    const bool spliced = splice_;
+    if (c != '\r') {
+        splice_ = c == '\\';
+    }
+    switch (lex_) {
+    case Lex::normal: break;
+    case Lex::slash:
+        lex_ = Lex::normal;
+        if (c == '/') {
+            lex_ = Lex::line_comment;
+            return;
+        }
+        if (c == '*') {
+            lex_ = Lex::block_comment;
+            opened_line_ = line_;
+            star_ = false;
+            return;
+        }
+        punctuation('/');
+        if (failed_) {
+            return;
+        }
+        break;
+    case Lex::line_comment:
+        if (c == '\n') {
+            ++line_;
+            if (!spliced) {
+                lex_ = Lex::normal;
+                line_start_ = true;
+                directive_ = false;
+            }
+        }
+        return;
+    case Lex::block_comment:
+        if (c == '/' && star_) {
+            lex_ = Lex::normal;
+        }
+        star_ = c == '*';
+        if (c == '\n') {
+            ++line_;
+        }
+        return;
+    case Lex::string:
+    case Lex::escape:
+    case Lex::octal_escape:
+    case Lex::hex_escape: string_character(c); return;
+    case Lex::skipped_literal:
+        // A literal outside the bytes, read only so that a brace or a
+        // comment's start inside it counts for nothing; a line end ends it.
+        if (c == '\\') {
+            lex_ = Lex::skipped_escape;
+            return;
+        }
+        if (c == quote_) {
+            lex_ = Lex::normal;
+            return;
+        }
+        if (c != '\n') {
+            return;
+        }
+        lex_ = Lex::normal;
+        break;
+    case Lex::skipped_escape:
+        lex_ = Lex::skipped_literal;
+        if (c == '\n') {
+            ++line_;
+        }
+        return;
+    case Lex::word:
+        if (is_word_character(c)) {
+            add_to_word(c);
+            return;
+        }
+        end_word();
+        lex_ = Lex::normal;
+        if (failed_) {
+            return;
+        }
+        break;
+    }
+    normal(c, spliced);
+}
+
+void CArrayReader::normal(std::uint8_t c, bool spliced)
+{
+    if (c == '\n') {
+        ++line_;
+        // A backslash at a line's end joins the next line to a directive.
+        if (!spliced) {
+            directive_ = false;
+            line_start_ = true;
+        }
+        return;
+    }
+    if (is_blank(c) || c == '\\') {
+        return;
+    }
+    if (c == '/') {
+        lex_ = Lex::slash;
+        return;
+    }
+    const bool line_start = line_start_;
+    line_start_ = false;
+    if (c == '#' && line_start) {
+        directive_ = true;
+        return;
+    }
+    if (directive_) {
+        // Its words and signs count for nothing, but a literal in it is
+        // read as one, so that a comment's start inside does not count.
+        if (c == '"' || c == '\'') {
+            quote_ = c;
+            lex_ = Lex::skipped_literal;
+        }
+        return;
+    }
+    if (is_word_character(c)) {
+        start_word(c);
+        return;
+    }
+    if (c == '"' && in_initialiser()) {
+        byte_item();
+        if (failed_) {
+            return;
+        }
+        opened_line_ = line_;
+        lex_ = Lex::string;
+        return;
+    }
+    if ((c == '"' || c == '\'') && !in_initialiser() && mode_ != Mode::dump) {
+        mode_ = Mode::c_text;
+        last_ = Last::other;
+        quote_ = c;
+        lex_ = Lex::skipped_literal;
+        return;
+    }
+    punctuation(c);
+}
+
+void CArrayReader::punctuation(std::uint8_t c)
+{
+    if (mode_ == Mode::undecided) {
+        mode_ = Mode::c_text;
+    }
+    if (mode_ == Mode::dump) {
+        if (c != ',') {
+            word_line_ = line_;
+            begin_shown();
+            show(c);
+            fail_not_a_byte(word_line_);
+        }
+        return;
+    }
+    if (in_initialiser()) {
+        if (c == '{') {
+            ++depth_;
+        } else if (c == '}') {
+            if (--depth_ == 0) {
+                bytes_given_ = false;
+                name_given_ = false;
+                last_ = Last::other;
+            }
+        } else if (c != ',') {
+            word_line_ = line_;
+            begin_shown();
+            show(c);
+            fail_not_a_byte(word_line_);
+        }
+        return;
+    }
+    if (c == '{' && last_ != Last::other) {
+        depth_ = 1;
+        opened_line_ = line_;
+        return;
+    }
+    last_ = c == '=' || c == ']' ? Last::opens : Last::other;
+}
+
+void CArrayReader::string_character(std::uint8_t c)
+{
+    switch (lex_) {
+    case Lex::string:
+        if (c == '"') {
+            lex_ = Lex::normal;
+        } else if (c == '\\') {
+            lex_ = Lex::escape;
+        } else if (c == '\n') {
+            fail(CArrayStatus::string_not_closed, opened_line_);
+        } else {
+            put(c);
+        }
+        return;
+    case Lex::escape:
+        begin_shown();
+        word_line_ = line_;
+        show('\\');
+        show(c);
+        if (c >= '0' && c <= '7') {
+            lex_ = Lex::octal_escape;
+            value_ = static_cast<unsigned>(c - '0');
+            digits_ = 1;
+        } else if (c == 'x') {
+            lex_ = Lex::hex_escape;
+            value_ = 0;
+            digits_ = 0;
+        } else if (c == '\r') {
+            return;  // a line end of two characters, which may follow
+        } else if (c == '\n') {
+            // A backslash at a line's end joins the lines.
+            ++line_;
+            lex_ = Lex::string;
+        } else if (simple_escape(c) != PAST_A_BYTE) {
+            put(simple_escape(c));
+            lex_ = Lex::string;
+        } else {
+            fail_not_a_byte(word_line_);
+        }
+        return;
+    case Lex::octal_escape:
+        if (c >= '0' && c <= '7' && digits_ < 3) {
+            show(c);
+            value_ = value_ * 8 + static_cast<unsigned>(c - '0');
+            ++digits_;
+            return;
+        }
+        if (value_ >= PAST_A_BYTE) {
+            fail_not_a_byte(word_line_);
+            return;
+        }
+        put(value_);
+        lex_ = Lex::string;
+        string_character(c);
+        return;
+    case Lex::hex_escape:
+        if (hex_value(c) < 16) {
+            show(c);
+            value_ = grown(value_, 16, hex_value(c));
+            ++digits_;
+            return;
+        }
+        if (digits_ == 0 || value_ >= PAST_A_BYTE) {
+            fail_not_a_byte(word_line_);
+            return;
+        }
+        put(value_);
+        lex_ = Lex::string;
+        string_character(c);
+        return;
+    default: return;
+    }
+}
+
+void CArrayReader::start_word(std::uint8_t c)
+{
+    lex_ = Lex::word;
+    word_length_ = 0;
+    word_line_ = line_;
+    begin_shown();
+    number_ = false;
+    hex_run_ = false;
+    bad_ = false;
+    base_ = 10;
+    digits_ = 0;
+    value_ = 0;
+    suffix_length_ = 0;
+    suffix_too_long_ = false;
+    half_ = false;
+    add_to_word(c);
+}
+
+void CArrayReader::add_to_word(std::uint8_t c)
+{
+    if (word_length_ < WORD_KEPT) {
+        word_[word_length_] = static_cast<char>(c);
+    }
+    ++word_length_;
+    show(c);
+    if (mode_ == Mode::undecided) {
+        // The first word tells a dump from C text; a run of hex digits
+        // longer than any name is a dump's.
+        if (word_length_ == WORD_KEPT) {
+            decide_mode();
+        }
+        return;
+    }
+    const std::uint64_t at = word_length_ - 1;
+    if (mode_ == Mode::dump) {
+        if (at == 0) {
+            hex_run_ = true;
+        }
+        if (at == 1 && word_[0] == '0' && (c == 'x' || c == 'X')) {
+            hex_run_ = false;
+            number_ = true;
+            base_ = 16;
+            value_ = 0;
+            half_ = false;
+            return;
+        }
+        if (hex_run_) {
+            const unsigned digit = hex_value(c);
+            if (digit == 16) {
+                bad_ = true;
+            } else if (half_) {
+                // Put at once, so that a run without end costs nothing more;
+                // a run that goes wrong later refuses the text all the same.
+                put(value_ * 16 + digit);
+                half_ = false;
+            } else {
+                value_ = digit;
+                half_ = true;
+            }
+            return;
+        }
+    } else if (at == 0) {
+        number_ = is_digit(c);
+        if (!number_ || !in_initialiser()) {
+            return;
+        }
+        value_ = static_cast<unsigned>(c - '0');
+        base_ = c == '0' ? 8 : 10;
+        digits_ = 1;
+        return;
+    }
+    if (!number_ || (mode_ == Mode::c_text && !in_initialiser())) {
+        return;
+    }
+    if (at == 1 && word_[0] == '0' && (c == 'x' || c == 'X' || c == 'b' || c == 'B')) {
+        base_ = c == 'x' || c == 'X' ? 16 : 2;
+        digits_ = 0;
+        return;
+    }
+    const unsigned digit = hex_value(c);
+    if (suffix_length_ == 0 && !suffix_too_long_ && digit < base_) {
+        value_ = grown(value_, base_, digit);
+        ++digits_;
+        return;
+    }
+    if (c == 'u' || c == 'U' || c == 'l' || c == 'L') {
+        if (suffix_length_ < suffix_.size()) {
+            suffix_[suffix_length_++] = static_cast<char>(c);
+        } else {
+            suffix_too_long_ = true;
+        }
+        return;
+    }
+    bad_ = true;
+}
+
+void CArrayReader::decide_mode()
+{
+    const std::size_t kept = word_length_ < WORD_KEPT ? static_cast<std::size_t>(word_length_) : WORD_KEPT;
+    bool hex = true;
+    for (std::size_t i = 0; i < kept; ++i) {
+        hex = hex && hex_value(static_cast<std::uint8_t>(word_[i])) < 16;
+    }
+    const bool prefixed = kept >= 2 && word_[0] == '0' && (word_[1] == 'x' || word_[1] == 'X');
+    mode_ = hex || prefixed ? Mode::dump : Mode::c_text;
+    if (mode_ == Mode::c_text) {
+        // Only a brace can begin an initialiser: the word is a declaration's.
+        last_ = Last::other;
+    }
+    // The word again, now that its reading is known.
+    const std::array<char, WORD_KEPT> word = word_;
+    const std::uint64_t line = word_line_;
+    start_word(static_cast<std::uint8_t>(word[0]));
+    for (std::size_t i = 1; i < kept; ++i) {
+        add_to_word(static_cast<std::uint8_t>(word[i]));
+    }
+    word_line_ = line;
+}
+
+void CArrayReader::end_word()
+{
+    if (mode_ == Mode::undecided) {
+        decide_mode();
+    }
+    if (mode_ == Mode::dump) {
+        if (hex_run_ ? bad_ || half_ : !number_ || bad_ || digits_ == 0 || value_ >= PAST_A_BYTE ||
+                                           suffix_length_ != 0 || suffix_too_long_) {
+            fail_not_a_byte(word_line_);
+            return;
+        }
+        if (number_) {
+            put(value_);
+        }
+        return;
+    }
+    if (!in_initialiser()) {
+        last_ = Last::other;
+        return;
+    }
+    if (!number_) {
+        name_item();
+        return;
+    }
+    const bool whole_prefix = (base_ == 16 || base_ == 2) && word_length_ >= 2 && digits_ == 0;
+    if (bad_ || whole_prefix || suffix_too_long_ || value_ >= PAST_A_BYTE ||
+        !is_integer_suffix({suffix_.data(), suffix_length_})) {
+        fail_not_a_byte(word_line_);
+        return;
+    }
+    byte_item();
+    if (!failed_) {
+        put(value_);
+    }
+}
+
+// An item that gives bytes, which no name in the same initialiser may stand beside.
+void CArrayReader::byte_item()
+{
+    if (name_given_) {
+        fail_not_a_byte(name_line_);
+        fault_.found = name_;
+        return;
+    }
+    bytes_given_ = true;
+}
+
+void CArrayReader::name_item()
+{
+    if (bytes_given_) {
+        fail_not_a_byte(word_line_);
+        return;
+    }
+    if (!name_given_) {
+        name_given_ = true;
+        name_line_ = word_line_;
+        shown_text(name_);
+    }
+}
+
+void CArrayReader::put(unsigned value)
+{
+    if (count_ < room_.size()) {
+        room_[static_cast<std::size_t>(count_)] = static_cast<std::uint8_t>(value);
+    }
+    ++count_;
+}
+
+// Adds a character to the text a fault would show.
+void CArrayReader::show(std::uint8_t c)
+{
+    if (shown_cut_) {
+        return;
+    }
+    if (shown_characters_ == CArrayResult::FOUND_SHOWN) {
+        shown_cut_ = true;
+        return;
+    }
+    ++shown_characters_;
+    if (c >= 0x20 && c < 0x7f) {
+        shown_[shown_length_++] = static_cast<char>(c);
+        return;
+    }
+    constexpr std::string_view HEX = "0123456789abcdef";
+    shown_[shown_length_++] = '\\';
+    shown_[shown_length_++] = 'x';
+    shown_[shown_length_++] = HEX[c >> 4];
+    shown_[shown_length_++] = HEX[c & 15];
+}
+
+void CArrayReader::begin_shown()
+{
+    shown_length_ = 0;
+    shown_characters_ = 0;
+    shown_cut_ = false;
+}
+
+void CArrayReader::shown_text(std::array<char, sizeof(CArrayResult::found)>& text) const
+{
+    std::size_t at = 0;
+    for (; at < shown_length_; ++at) {
+        text[at] = shown_[at];
+    }
+    if (shown_cut_) {
+        for (const char c : std::string_view("...")) {
+            text[at++] = c;
+        }
+    }
+    text[at] = '\0';
+}
+
+void CArrayReader::fail_not_a_byte(std::uint64_t line)
+{
+    fail(CArrayStatus::not_a_byte, line);
+    shown_text(fault_.found);
+}
+
+}  // namespace pixfold
