@@ -251,7 +251,7 @@ TEST(CArrayReading, HostileTextsOfAnyLength)
 
 TEST(CArrayReading, StartsAsText)
 {
-    EXPECT_TRUE(starts_as_text({}));
+    EXPECT_FALSE(starts_as_text({}));
     const std::string text = "const\tunsigned\r\n\f\v char \xc3\xa9";
     EXPECT_TRUE(starts_as_text({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}));  // NOLINT
     for (const int control : {0x00, 0x1a, 0x1b, 0x7f, 0x08}) {

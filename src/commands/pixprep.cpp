@@ -28,9 +28,11 @@
 #include "command_messages.hpp"
 #include "native_text.hpp"
 #include "pixprep_options.hpp"
+#include "pixfold/c_array_reading.hpp"
 #include "pixfold/c_names.hpp"
 #include "pixfold/c_source.hpp"
 #include "pixfold/convert.hpp"
+#include "pixfold/frame_orientation.hpp"
 #include "pixfold/lit_picture.hpp"
 #include "pixfold/prepare.hpp"
 #include "pixfold/settings.hpp"
@@ -222,9 +224,95 @@ void complain(const NativeChar* path, std::initializer_list<const char*> cause)
     pixfold::complain("pixprep", path, cause);
 }
 
-// Reads the picture (standard input for `-`) into `frames`, or complains and
-// gives the status to end with.
-Status read_frames(const NativeChar* path, PreparedFrames& frames)
+// pixprep: <path>: line <n>: <cause>
+void complain_at_line(const NativeChar* path, std::uint64_t line, const char* before, const char* found,
+                      const char* after)
+{
+    put("pixprep: ");
+    put_native(path, stderr);
+    put(": line ");
+    put(line);
+    put(": ");
+    put(before);
+    put(found);
+    put(after);
+    put("\n");
+}
+
+// Reads a C array or hex dump's frames from `input`, which holds no picture,
+// into `exact`, each turned and inverted as the settings say, and points
+// `made` at them; or complains
+// and gives the status to end with. The text is read in parts, never held.
+Status read_c_text(const NativeChar* path, PictureInput& input, const pixfold::ToneOptions& tone, Bytes& exact,
+                   std::span<const std::uint8_t>& made)
+{
+    Bytes room(MAX_FRAMES * DISPLAY_IMAGE_SIZE);
+    Bytes part(std::size_t{1} << 16);
+    if (room.empty() || part.empty()) {
+        complain(path, {"not enough memory for its frames"});
+        return cannot_read;
+    }
+    pixfold::CArrayReader reader({room.data(), room.size()});
+    for (;;) {
+        const std::size_t size = input.read(part.data(), part.size());
+        if (size == 0 || !reader.read({part.data(), size})) {
+            break;
+        }
+    }
+    if (input.failed()) {
+        complain(path, {"cannot read: ", std::strerror(errno)});
+        return cannot_read;
+    }
+    const pixfold::CArrayResult result = reader.finish();
+    switch (result.status) {
+    case pixfold::CArrayStatus::ok: break;
+    case pixfold::CArrayStatus::not_a_byte:
+        complain_at_line(path, result.line, "`", result.found.data(), "` is not a byte");
+        return not_taken;
+    case pixfold::CArrayStatus::comment_not_closed:
+        complain_at_line(path, result.line, "", "", "the comment begun here is not closed");
+        return not_taken;
+    case pixfold::CArrayStatus::string_not_closed:
+        complain_at_line(path, result.line, "", "", "the string begun here is not closed on its line");
+        return not_taken;
+    case pixfold::CArrayStatus::initialiser_not_closed:
+        complain_at_line(path, result.line, "", "", "the { begun here is not closed");
+        return not_taken;
+    case pixfold::CArrayStatus::no_bytes:
+        complain(path, {"not a PNG, JPEG, GIF, WebP or BMP file, nor a C array or hex dump of frames"});
+        return not_taken;
+    case pixfold::CArrayStatus::not_whole_frames:
+        put("pixprep: ");
+        put_native(path, stderr);
+        put(": holds ");
+        put(result.bytes);
+        put(" bytes, not a whole number of 2048-byte frames\n");
+        return not_taken;
+    case pixfold::CArrayStatus::too_many_bytes:
+        static_assert(MAX_FRAMES == 4096);
+        put("pixprep: ");
+        put_native(path, stderr);
+        put(": holds ");
+        put(result.bytes / DISPLAY_IMAGE_SIZE);
+        put(" frames, more than 4096, the most pixprep writes\n");
+        return not_taken;
+    }
+    for (std::size_t at = 0; at < result.bytes; at += DISPLAY_IMAGE_SIZE) {
+        pixfold::DisplayImage frame{};
+        std::memcpy(frame.data(), room.data() + at, frame.size());
+        pixfold::orient_frame(frame, tone);
+        std::memcpy(room.data() + at, frame.data(), frame.size());
+    }
+    exact = std::move(room);
+    made = {exact.data(), static_cast<std::size_t>(result.bytes)};
+    return written;
+}
+
+// Reads the picture (standard input for `-`) into `frames`, or a C array or
+// hex dump's exact frames into `exact`, and points `made` at them; or
+// complains and gives the status to end with.
+Status read_frames(const NativeChar* path, PreparedFrames& frames, const pixfold::ToneOptions& tone, Bytes& exact,
+                   std::span<const std::uint8_t>& made)
 {
     const bool standard_input = is_standard_stream(path);
     std::FILE* input = standard_input ? stdin : open_for_reading(path);
@@ -234,10 +322,18 @@ Status read_frames(const NativeChar* path, PreparedFrames& frames)
     }
     PictureInput picture_input(input, regular_file_size(input));
     const PictureResult result = read_picture(picture_input, frames);
+    if (result.status == PictureStatus::unknown_format && starts_as_text(picture_input.peek(PictureInput::PEEK_SIZE))) {
+        const Status status = read_c_text(path, picture_input, tone, exact, made);
+        if (!standard_input) {
+            (void)std::fclose(input);
+        }
+        return status;
+    }
     const int cause = errno;
     if (!standard_input) {
         (void)std::fclose(input);
     }
+    made = frames.frames();
     const char* const format = format_name(result.format);
     switch (result.status) {
     case PictureStatus::ok: return written;
@@ -380,30 +476,34 @@ int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
         return usage;
     }
     PreparedFrames frames(line.preparation);
-    if (const Status status = read_frames(line.picture, frames); status != written) {
+    Bytes exact;
+    std::span<const std::uint8_t> made;
+    if (const Status status = read_frames(line.picture, frames, line.preparation.tone, exact, made);
+        status != written) {
         return status;
     }
+    const std::size_t count = made.size() / DISPLAY_IMAGE_SIZE;
     if (line.output_kind == OutputKind::frame) {
-        return write_output(line.output, frames.frames().data(), frames.frames().size());
+        return write_output(line.output, made.data(), made.size());
     }
     if (line.output_kind == OutputKind::c_header) {
-        if (frames.count() != 1 && !name_the_header(line, frames.count(), names)) {
+        if (count != 1 && !name_the_header(line, count, names)) {
             return usage;
         }
-        const std::string header = pixfold::standalone_header(names, "pixprep", false, frames.frames());
+        const std::string header = pixfold::standalone_header(names, "pixprep", false, made);
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the text's bytes, as the write takes them
         return write_output(line.output, reinterpret_cast<const unsigned char*>(header.data()), header.size());
     }
-    if (frames.count() != 1) {
+    if (count != 1) {
         put("pixprep: ");
         put_native(line.picture, stderr);
         put(": ");
-        put(frames.count());
+        put(count);
         put(" frames, where a BMP holds one: write an .lcd file\n");
         return not_taken;
     }
     pixfold::DisplayImage frame{};
-    std::memcpy(frame.data(), frames.frames().data(), frame.size());
+    std::memcpy(frame.data(), made.data(), frame.size());
     pixfold::SourceBlock bitmap{};
     pixfold::convert_to_bitmap(frame, bitmap);
     return write_output(line.output, bitmap.data(), bitmap.size());

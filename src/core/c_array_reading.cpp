@@ -76,6 +76,9 @@ unsigned simple_escape(std::uint8_t c)
 
 bool starts_as_text(std::span<const std::uint8_t> head)
 {
+    if (head.empty()) {
+        return false;
+    }
     for (const std::uint8_t c : head) {
         if ((c < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r') || c == 0x7f) {
             return false;
@@ -423,7 +426,7 @@ void CArrayReader::start_word(std::uint8_t c)
 void CArrayReader::add_to_word(std::uint8_t c)
 {
     if (word_length_ < WORD_KEPT) {
-        word_[word_length_] = static_cast<char>(c);
+        word_[static_cast<std::size_t>(word_length_)] = static_cast<char>(c);
     }
     ++word_length_;
     show(c);

@@ -158,9 +158,9 @@ private:
     bool half_ = false;  // a hex run's odd digit waits for its pair
 };
 
-// Whether a file's first bytes could begin such a text: none of them a
-// control character but a tab, line end, vertical tab or form feed. A
-// picture's signature always holds one.
+// Whether a file's first bytes could begin such a text: there are some, and
+// none of them is a control character but a tab, line end, vertical tab or
+// form feed. A picture's signature always holds one.
 bool starts_as_text(std::span<const std::uint8_t> head);
 
 }  // namespace pixfold
