@@ -261,3 +261,26 @@ TEST(CArrayReading, StartsAsText)
 }
 
 }  // namespace
+
+TEST(CArrayReading, FaultTexts)
+{
+    const auto text_of = [](CArrayStatus status, std::uint64_t line, std::uint64_t bytes, const char* found) {
+        CArrayResult result;
+        result.status = status;
+        result.line = line;
+        result.bytes = bytes;
+        std::copy(found, found + std::char_traits<char>::length(found), result.found.begin());
+        return std::string(c_array_fault_text(result, 1000).data());
+    };
+    EXPECT_EQ(text_of(CArrayStatus::not_a_byte, 3, 1, "0xZZ"), "line 3: `0xZZ` is not a byte");
+    EXPECT_EQ(text_of(CArrayStatus::comment_not_closed, 12, 0, ""), "line 12: the comment begun here is not closed");
+    EXPECT_EQ(text_of(CArrayStatus::string_not_closed, 2, 0, ""),
+              "line 2: the string begun here is not closed on its line");
+    EXPECT_EQ(text_of(CArrayStatus::initialiser_not_closed, 4000000000, 0, ""),
+              "line 4000000000: the { begun here is not closed");
+    EXPECT_EQ(text_of(CArrayStatus::no_bytes, 0, 0, ""), "holds no C array or hex dump of frames");
+    EXPECT_EQ(text_of(CArrayStatus::not_whole_frames, 0, 2047, ""),
+              "holds 2047 bytes, not a whole number of 2048-byte frames");
+    EXPECT_EQ(text_of(CArrayStatus::too_many_bytes, 0, 1001 * 2048, ""), "holds 1001 frames, more than 1000");
+    EXPECT_EQ(text_of(CArrayStatus::ok, 0, 2048, ""), "");
+}

@@ -14,6 +14,12 @@
 //   decode_png(bytes)       that file -> png_pixels(), by pixprep's rules
 //   c_input_buffer(bytes)   room for a C header's input, at the start of the heap
 //   c_header(n, bytes, p)   that input -> c_header_text(), c_header_size()
+//   c_array_start(frames)   room for that many frames read from a C array or
+//                           hex dump, at the start of the heap; gives the
+//                           buffer for the text's parts
+//   c_array_read(bytes)     the next part, from that buffer
+//   c_array_finish()        the status; the frames at c_array_frames(), and
+//                           c_array_line(), c_array_bytes(), c_array_found()
 //
 // and asks the core what the commands know, so that it offers, states and
 // checks the same: the settings' table (setting_count() and the setting_...
@@ -30,6 +36,7 @@
 // taken back all at once when the next header is made, so that the text stays
 // where it is until then. Pointers into memory stay valid when it grows;
 // views of it in JavaScript do not.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +45,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pixfold/c_array_reading.hpp"
 #include "pixfold/c_names.hpp"
 #include "pixfold/c_source.hpp"
 #include "pixfold/convert.hpp"
@@ -525,4 +533,81 @@ PIXFOLD_EXPORT(c_header_text) const char* c_header_text()
 PIXFOLD_EXPORT(c_header_size) std::uint32_t c_header_size()
 {
     return c_text_size;
+}
+
+// ---- C arrays and hex dumps read back ---------------------------------------
+
+namespace {
+
+// The most of a text the page gives at a time.
+constexpr std::uint32_t C_ARRAY_PART_SIZE = 65536;
+
+constinit CArrayReader c_array{{}};
+CArrayResult c_array_result;
+unsigned char* c_array_part = nullptr;
+
+}  // namespace
+
+// Makes room for `frames` frames and, after them, for a part of the text of
+// up to c_array_part_size() bytes, and starts reading a new text; returns
+// where its parts go, or 0 when memory cannot grow.
+PIXFOLD_EXPORT(c_array_start) unsigned char* c_array_start(std::uint32_t frames)
+{
+    const std::uint64_t room = std::uint64_t{frames} * DISPLAY_IMAGE_SIZE;
+    if (!have_room(picture_start(), room + 16 + C_ARRAY_PART_SIZE)) {
+        return nullptr;
+    }
+    const auto frame_bytes = static_cast<std::size_t>(room);
+    unsigned char* const part = aligned(reinterpret_cast<std::uintptr_t>(picture_start()) + frame_bytes);
+    c_array = CArrayReader({picture_start(), frame_bytes});
+    c_array_part = part;
+    return part;
+}
+
+PIXFOLD_EXPORT(c_array_part_size) std::uint32_t c_array_part_size()
+{
+    return C_ARRAY_PART_SIZE;
+}
+
+// Reads the next `bytes` bytes of the text from the part's buffer; 0 once a
+// fault has been found, when the rest need not be given.
+PIXFOLD_EXPORT(c_array_read) std::uint32_t c_array_read(std::uint32_t bytes)
+{
+    if (c_array_part == nullptr || bytes > C_ARRAY_PART_SIZE) {
+        return 0;
+    }
+    return c_array.read({c_array_part, bytes}) ? 1 : 0;
+}
+
+// The text has ended: a CArrayStatus. On ok the frames are at
+// c_array_frames(), c_array_bytes() bytes of them; too_many_bytes leaves the
+// first frames there, as many as there is room for.
+PIXFOLD_EXPORT(c_array_finish) std::uint32_t c_array_finish()
+{
+    c_array_result = c_array.finish();
+    return static_cast<std::uint32_t>(c_array_result.status);
+}
+
+PIXFOLD_EXPORT(c_array_frames) unsigned char* c_array_frames()
+{
+    return picture_start();
+}
+
+// The page gives at most MAX_PICTURE_FILE_SIZE bytes of text, which holds no
+// more bytes or lines than that.
+static_assert(MAX_PICTURE_FILE_SIZE <= UINT32_MAX);
+
+PIXFOLD_EXPORT(c_array_bytes) std::uint32_t c_array_bytes()
+{
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(c_array_result.bytes, UINT32_MAX));
+}
+
+PIXFOLD_EXPORT(c_array_line) std::uint32_t c_array_line()
+{
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(c_array_result.line, UINT32_MAX));
+}
+
+PIXFOLD_EXPORT(c_array_found) const char* c_array_found()
+{
+    return c_array_result.found.data();
 }

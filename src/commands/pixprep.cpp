@@ -224,21 +224,6 @@ void complain(const NativeChar* path, std::initializer_list<const char*> cause)
     pixfold::complain("pixprep", path, cause);
 }
 
-// pixprep: <path>: line <n>: <cause>
-void complain_at_line(const NativeChar* path, std::uint64_t line, const char* before, const char* found,
-                      const char* after)
-{
-    put("pixprep: ");
-    put_native(path, stderr);
-    put(": line ");
-    put(line);
-    put(": ");
-    put(before);
-    put(found);
-    put(after);
-    put("\n");
-}
-
 // Reads a C array or hex dump's frames from `input`, which holds no picture,
 // into `exact`, each turned and inverted as the settings say, and points
 // `made` at them; or complains
@@ -264,37 +249,14 @@ Status read_c_text(const NativeChar* path, PictureInput& input, const pixfold::T
         return cannot_read;
     }
     const pixfold::CArrayResult result = reader.finish();
-    switch (result.status) {
-    case pixfold::CArrayStatus::ok: break;
-    case pixfold::CArrayStatus::not_a_byte:
-        complain_at_line(path, result.line, "`", result.found.data(), "` is not a byte");
-        return not_taken;
-    case pixfold::CArrayStatus::comment_not_closed:
-        complain_at_line(path, result.line, "", "", "the comment begun here is not closed");
-        return not_taken;
-    case pixfold::CArrayStatus::string_not_closed:
-        complain_at_line(path, result.line, "", "", "the string begun here is not closed on its line");
-        return not_taken;
-    case pixfold::CArrayStatus::initialiser_not_closed:
-        complain_at_line(path, result.line, "", "", "the { begun here is not closed");
-        return not_taken;
-    case pixfold::CArrayStatus::no_bytes:
+    if (result.status == pixfold::CArrayStatus::no_bytes) {
         complain(path, {"not a PNG, JPEG, GIF, WebP or BMP file, nor a C array or hex dump of frames"});
         return not_taken;
-    case pixfold::CArrayStatus::not_whole_frames:
-        put("pixprep: ");
-        put_native(path, stderr);
-        put(": holds ");
-        put(result.bytes);
-        put(" bytes, not a whole number of 2048-byte frames\n");
-        return not_taken;
-    case pixfold::CArrayStatus::too_many_bytes:
+    }
+    if (result.status != pixfold::CArrayStatus::ok) {
         static_assert(MAX_FRAMES == 4096);
-        put("pixprep: ");
-        put_native(path, stderr);
-        put(": holds ");
-        put(result.bytes / DISPLAY_IMAGE_SIZE);
-        put(" frames, more than 4096, the most pixprep writes\n");
+        const pixfold::CArrayFaultText text = pixfold::c_array_fault_text(result, MAX_FRAMES);
+        complain(path, {text.data(), result.status == pixfold::CArrayStatus::too_many_bytes ? ", the most pixprep writes" : ""});
         return not_taken;
     }
     for (std::size_t at = 0; at < result.bytes; at += DISPLAY_IMAGE_SIZE) {

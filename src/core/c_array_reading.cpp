@@ -74,6 +74,73 @@ unsigned simple_escape(std::uint8_t c)
 
 }  // namespace
 
+namespace {
+
+// Text appended to a fixed buffer, cut where it is full.
+class FaultWriter {
+public:
+    explicit FaultWriter(CArrayFaultText& text) : text_(text) {}
+    FaultWriter& operator<<(std::string_view words)
+    {
+        for (const char c : words) {
+            if (at_ + 1 < text_.size()) {
+                text_[at_++] = c;
+            }
+        }
+        text_[at_] = '\0';
+        return *this;
+    }
+    FaultWriter& operator<<(std::uint64_t number)
+    {
+        std::array<char, 20> digits{};
+        std::size_t count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + number % 10);
+            number /= 10;
+        } while (number != 0);
+        while (count != 0) {
+            *this << std::string_view(&digits[--count], 1);
+        }
+        return *this;
+    }
+
+private:
+    CArrayFaultText& text_;
+    std::size_t at_ = 0;
+};
+
+}  // namespace
+
+CArrayFaultText c_array_fault_text(const CArrayResult& result, std::uint64_t room_frames)
+{
+    CArrayFaultText text{};
+    FaultWriter writer(text);
+    switch (result.status) {
+    case CArrayStatus::ok: break;
+    case CArrayStatus::not_a_byte:
+        writer << "line " << result.line << ": `" << result.found.data() << "` is not a byte";
+        break;
+    case CArrayStatus::comment_not_closed:
+        writer << "line " << result.line << ": the comment begun here is not closed";
+        break;
+    case CArrayStatus::string_not_closed:
+        writer << "line " << result.line << ": the string begun here is not closed on its line";
+        break;
+    case CArrayStatus::initialiser_not_closed:
+        writer << "line " << result.line << ": the { begun here is not closed";
+        break;
+    case CArrayStatus::no_bytes: writer << "holds no C array or hex dump of frames"; break;
+    case CArrayStatus::not_whole_frames:
+        writer << "holds " << result.bytes << " bytes, not a whole number of " << std::uint64_t{DISPLAY_IMAGE_SIZE}
+               << "-byte frames";
+        break;
+    case CArrayStatus::too_many_bytes:
+        writer << "holds " << result.bytes / DISPLAY_IMAGE_SIZE << " frames, more than " << room_frames;
+        break;
+    }
+    return text;
+}
+
 bool starts_as_text(std::span<const std::uint8_t> head)
 {
     if (head.empty()) {

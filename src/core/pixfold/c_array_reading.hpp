@@ -64,7 +64,7 @@ struct CArrayResult {
 class CArrayReader {
 public:
     // The bytes go into `room`, from its start, as they are read.
-    explicit CArrayReader(std::span<std::uint8_t> room) : room_(room) {}
+    constexpr explicit CArrayReader(std::span<std::uint8_t> room) : room_(room) {}
 
     // The next part of the text; false once a fault has been found, when the
     // rest of the text need not be given.
@@ -157,6 +157,15 @@ private:
     bool suffix_too_long_ = false;
     bool half_ = false;  // a hex run's odd digit waits for its pair
 };
+
+// What a result other than ok says, as the front ends word it, NUL-terminated:
+// "line 3: `0xZZ` is not a byte", "line 2: the comment begun here is not
+// closed", "line 2: the string begun here is not closed on its line", "line
+// 2: the { begun here is not closed", "holds no C array or hex dump of
+// frames", "holds 2047 bytes, not a whole number of 2048-byte frames",
+// "holds 4097 frames, more than 4096" (the room's frames).
+using CArrayFaultText = std::array<char, 160>;
+CArrayFaultText c_array_fault_text(const CArrayResult& result, std::uint64_t room_frames);
 
 // Whether a file's first bytes could begin such a text: there are some, and
 // none of them is a control character but a tab, line end, vertical tab or
