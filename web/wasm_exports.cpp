@@ -19,7 +19,8 @@
 //                           buffer for the text's parts
 //   c_array_read(bytes)     the next part, from that buffer
 //   c_array_finish()        the status; the frames at c_array_frames(), and
-//                           c_array_line(), c_array_bytes(), c_array_found()
+//                           c_array_bytes() of them, and
+//                           c_array_fault_text(frames) the core's words
 //
 // and asks the core what the commands know, so that it offers, states and
 // checks the same: the settings' table (setting_count() and the setting_...
@@ -544,6 +545,7 @@ constexpr std::uint32_t C_ARRAY_PART_SIZE = 65536;
 
 constinit CArrayReader c_array{{}};
 CArrayResult c_array_result;
+CArrayFaultText c_array_fault;
 unsigned char* c_array_part = nullptr;
 
 }  // namespace
@@ -593,21 +595,16 @@ PIXFOLD_EXPORT(c_array_frames) unsigned char* c_array_frames()
     return picture_start();
 }
 
-// The page gives at most MAX_PICTURE_FILE_SIZE bytes of text, which holds no
-// more bytes or lines than that.
-static_assert(MAX_PICTURE_FILE_SIZE <= UINT32_MAX);
-
+// Held at the largest 32-bit number, which no text the page can hold reaches.
 PIXFOLD_EXPORT(c_array_bytes) std::uint32_t c_array_bytes()
 {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(c_array_result.bytes, UINT32_MAX));
 }
 
-PIXFOLD_EXPORT(c_array_line) std::uint32_t c_array_line()
+// What the last text's status says, in the core's words, with `frames` the
+// most the page keeps.
+PIXFOLD_EXPORT(c_array_fault_text) const char* c_array_fault_text(std::uint32_t frames)
 {
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(c_array_result.line, UINT32_MAX));
-}
-
-PIXFOLD_EXPORT(c_array_found) const char* c_array_found()
-{
-    return c_array_result.found.data();
+    c_array_fault = pixfold::c_array_fault_text(c_array_result, frames);
+    return c_array_fault.data();
 }

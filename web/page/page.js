@@ -625,6 +625,7 @@ async function entriesOf(file, room, wanted) {
   const bytes = new Uint8Array(await file.arrayBuffer());
   const stem = stemOf(file.name);
   const notes = [];
+  if (isCText(file.name)) return cTextEntries(file.name, stem, bytes, room);
   if (/\.lcd$/i.test(file.name)) {
     const whole = Math.floor(bytes.length / FRAME_SIZE);
     if (whole === 0) throw new UnreadableFile(`is ${bytes.length} bytes, shorter than one frame of ${FRAME_SIZE} bytes`);
@@ -848,6 +849,7 @@ function startPlaying() {
 // ---- Wiring --------------------------------------------------------------
 
 function wire() {
+  buildCArrayPaste(openFiles);
   $('files').addEventListener('change', (event) => { openFiles(event.target.files); event.target.value = ''; });
   for (const setting of core.settings) {
     const control = $(setting.name);
