@@ -202,7 +202,7 @@ TEST(CArrayReading, TheProjectsOwnCReadsBack)
             const Read read = read_text(text, 4 * DISPLAY_IMAGE_SIZE, 4096);
             ASSERT_EQ(read.result.status, CArrayStatus::ok) << text.substr(0, 2000);
             ASSERT_EQ(read.result.bytes, frames.size());
-            EXPECT_EQ(std::vector<std::uint8_t>(read.bytes.begin(), read.bytes.begin() + frames.size()), frames);
+            EXPECT_EQ(std::vector<std::uint8_t>(read.bytes.begin(), read.bytes.begin() + static_cast<std::ptrdiff_t>(frames.size())), frames);
         }
         // The library's header declares the frames and holds none.
         EXPECT_EQ(read_text(library_header(names, "pixfold-frames"), DISPLAY_IMAGE_SIZE).result.status,

@@ -1,14 +1,19 @@
 #include "pixfold/c_array_reading.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 #include "pixfold/layout.hpp"
+
+// The fixed arrays of the reader are indexed by counts that are held below
+// their sizes where they grow (the word kept, the text shown, the suffix).
+// NOLINTBEGIN(cppcoreguidelines-pro-bounds-constant-array-index)
 
 namespace pixfold {
 
 namespace {
 
-constexpr std::uint8_t BYTE_ORDER_MARK[] = {0xef, 0xbb, 0xbf};
+constexpr std::array<std::uint8_t, 3> BYTE_ORDER_MARK = {0xef, 0xbb, 0xbf};
 constexpr unsigned PAST_A_BYTE = 256;
 
 bool is_digit(std::uint8_t c) { return c >= '0' && c <= '9'; }
@@ -143,15 +148,9 @@ CArrayFaultText c_array_fault_text(const CArrayResult& result, std::uint64_t roo
 
 bool starts_as_text(std::span<const std::uint8_t> head)
 {
-    if (head.empty()) {
-        return false;
-    }
-    for (const std::uint8_t c : head) {
-        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r') || c == 0x7f) {
-            return false;
-        }
-    }
-    return true;
+    return !head.empty() && std::all_of(head.begin(), head.end(), [](std::uint8_t c) {
+        return (c >= 0x20 || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') && c != 0x7f;
+    });
 }
 
 bool CArrayReader::read(std::span<const std::uint8_t> text)
@@ -209,16 +208,76 @@ void CArrayReader::fail(CArrayStatus status, std::uint64_t line)
     fault_.line = line;
 }
 
+// A UTF-8 byte order mark, as some editors begin a file, is no text: true
+// where `c` is one of its bytes at the text's start.
+bool CArrayReader::byte_order_mark(std::uint8_t c)
+{
+    if (bom_ == BYTE_ORDER_MARK.size()) {
+        return false;
+    }
+    if (count_ == 0 && line_ == 1 && lex_ == Lex::normal && last_ == Last::start && mode_ == Mode::undecided &&
+        c == BYTE_ORDER_MARK.at(bom_)) {
+        ++bom_;
+        return true;
+    }
+    bom_ = BYTE_ORDER_MARK.size();
+    return false;
+}
+
+// The comments, and the literals outside the bytes, which are read only so
+// that a brace or a comment's start inside one counts for nothing: true where
+// `c` is taken, false where it ends a literal's line and is read as any
+// character is.
+bool CArrayReader::passed_over(std::uint8_t c, bool spliced)
+{
+    switch (lex_) {
+    case Lex::line_comment:
+        if (c == '\n') {
+            ++line_;
+            if (!spliced) {
+                lex_ = Lex::normal;
+                line_start_ = true;
+                directive_ = false;
+            }
+        }
+        return true;
+    case Lex::block_comment:
+        if (c == '/' && star_) {
+            lex_ = Lex::normal;
+        }
+        star_ = c == '*';
+        if (c == '\n') {
+            ++line_;
+        }
+        return true;
+    case Lex::skipped_literal:
+        if (c == '\\') {
+            lex_ = Lex::skipped_escape;
+            return true;
+        }
+        if (c == quote_) {
+            lex_ = Lex::normal;
+            return true;
+        }
+        if (c != '\n') {
+            return true;
+        }
+        lex_ = Lex::normal;  // a line end ends it
+        return false;
+    case Lex::skipped_escape:
+        lex_ = Lex::skipped_literal;
+        if (c == '\n') {
+            ++line_;
+        }
+        return true;
+    default: return false;
+    }
+}
+
 void CArrayReader::step(std::uint8_t c)
 {
-    // A UTF-8 byte order mark, as some editors begin a file, is no text.
-    if (bom_ < sizeof BYTE_ORDER_MARK && count_ == 0 && line_ == 1 && lex_ == Lex::normal && last_ == Last::start &&
-        mode_ == Mode::undecided) {
-        if (c == BYTE_ORDER_MARK[bom_]) {
-            ++bom_;
-            return;
-        }
-        bom_ = sizeof BYTE_ORDER_MARK;
+    if (byte_order_mark(c)) {
+        return;
     }
     const bool spliced = splice_;
     if (c != '\r') {
@@ -244,50 +303,17 @@ void CArrayReader::step(std::uint8_t c)
         }
         break;
     case Lex::line_comment:
-        if (c == '\n') {
-            ++line_;
-            if (!spliced) {
-                lex_ = Lex::normal;
-                line_start_ = true;
-                directive_ = false;
-            }
-        }
-        return;
     case Lex::block_comment:
-        if (c == '/' && star_) {
-            lex_ = Lex::normal;
+    case Lex::skipped_literal:
+    case Lex::skipped_escape:
+        if (passed_over(c, spliced)) {
+            return;
         }
-        star_ = c == '*';
-        if (c == '\n') {
-            ++line_;
-        }
-        return;
+        break;
     case Lex::string:
     case Lex::escape:
     case Lex::octal_escape:
     case Lex::hex_escape: string_character(c); return;
-    case Lex::skipped_literal:
-        // A literal outside the bytes, read only so that a brace or a
-        // comment's start inside it counts for nothing; a line end ends it.
-        if (c == '\\') {
-            lex_ = Lex::skipped_escape;
-            return;
-        }
-        if (c == quote_) {
-            lex_ = Lex::normal;
-            return;
-        }
-        if (c != '\n') {
-            return;
-        }
-        lex_ = Lex::normal;
-        break;
-    case Lex::skipped_escape:
-        lex_ = Lex::skipped_literal;
-        if (c == '\n') {
-            ++line_;
-        }
-        return;
     case Lex::word:
         if (is_word_character(c)) {
             add_to_word(c);
@@ -400,6 +426,15 @@ void CArrayReader::punctuation(std::uint8_t c)
 
 void CArrayReader::string_character(std::uint8_t c)
 {
+    // An escape's end is the string's next character: read again as that.
+    while (escape_character(c)) {
+    }
+}
+
+// Reads `c` in a string literal; true where an escape ended before it, and
+// it is to be read again as the string's.
+bool CArrayReader::escape_character(std::uint8_t c)
+{
     switch (lex_) {
     case Lex::string:
         if (c == '"') {
@@ -411,7 +446,7 @@ void CArrayReader::string_character(std::uint8_t c)
         } else {
             put(c);
         }
-        return;
+        return false;
     case Lex::escape:
         begin_shown();
         word_line_ = line_;
@@ -426,7 +461,7 @@ void CArrayReader::string_character(std::uint8_t c)
             value_ = 0;
             digits_ = 0;
         } else if (c == '\r') {
-            return;  // a line end of two characters, which may follow
+            return false;  // a line end of two characters, which may follow
         } else if (c == '\n') {
             // A backslash at a line's end joins the lines.
             ++line_;
@@ -437,46 +472,42 @@ void CArrayReader::string_character(std::uint8_t c)
         } else {
             fail_not_a_byte(word_line_);
         }
-        return;
+        return false;
     case Lex::octal_escape:
         if (c >= '0' && c <= '7' && digits_ < 3) {
             show(c);
             value_ = value_ * 8 + static_cast<unsigned>(c - '0');
             ++digits_;
-            return;
+            return false;
         }
         if (value_ >= PAST_A_BYTE) {
             fail_not_a_byte(word_line_);
-            return;
+            return false;
         }
         put(value_);
         lex_ = Lex::string;
-        string_character(c);
-        return;
+        return true;
     case Lex::hex_escape:
         if (hex_value(c) < 16) {
             show(c);
             value_ = grown(value_, 16, hex_value(c));
             ++digits_;
-            return;
+            return false;
         }
         if (digits_ == 0 || value_ >= PAST_A_BYTE) {
             fail_not_a_byte(word_line_);
-            return;
+            return false;
         }
         put(value_);
         lex_ = Lex::string;
-        string_character(c);
-        return;
-    default: return;
+        return true;
+    default: return false;
     }
 }
 
-void CArrayReader::start_word(std::uint8_t c)
+void CArrayReader::reset_word()
 {
-    lex_ = Lex::word;
     word_length_ = 0;
-    word_line_ = line_;
     begin_shown();
     number_ = false;
     hex_run_ = false;
@@ -487,65 +518,90 @@ void CArrayReader::start_word(std::uint8_t c)
     suffix_length_ = 0;
     suffix_too_long_ = false;
     half_ = false;
+}
+
+void CArrayReader::start_word(std::uint8_t c)
+{
+    lex_ = Lex::word;
+    reset_word();
+    word_line_ = line_;
     add_to_word(c);
 }
 
-void CArrayReader::add_to_word(std::uint8_t c)
+// Keeps and shows the word's next character, and gives its place in the word.
+std::uint64_t CArrayReader::take_word_character(std::uint8_t c)
 {
     if (word_length_ < WORD_KEPT) {
         word_[static_cast<std::size_t>(word_length_)] = static_cast<char>(c);
     }
-    ++word_length_;
     show(c);
-    if (mode_ == Mode::undecided) {
+    return word_length_++;
+}
+
+void CArrayReader::add_to_word(std::uint8_t c)
+{
+    const std::uint64_t at = take_word_character(c);
+    if (mode_ != Mode::undecided) {
+        read_word_character(c, at);
+    } else if (word_length_ == WORD_KEPT) {
         // The first word tells a dump from C text; a run of hex digits
         // longer than any name is a dump's.
-        if (word_length_ == WORD_KEPT) {
-            decide_mode();
-        }
-        return;
+        decide_mode();
     }
-    const std::uint64_t at = word_length_ - 1;
+}
+
+void CArrayReader::read_word_character(std::uint8_t c, std::uint64_t at)
+{
     if (mode_ == Mode::dump) {
-        if (at == 0) {
-            hex_run_ = true;
-        }
-        if (at == 1 && word_[0] == '0' && (c == 'x' || c == 'X')) {
-            hex_run_ = false;
-            number_ = true;
-            base_ = 16;
-            value_ = 0;
-            half_ = false;
-            return;
-        }
-        if (hex_run_) {
-            const unsigned digit = hex_value(c);
-            if (digit == 16) {
-                bad_ = true;
-            } else if (half_) {
-                // Put at once, so that a run without end costs nothing more;
-                // a run that goes wrong later refuses the text all the same.
-                put(value_ * 16 + digit);
-                half_ = false;
-            } else {
-                value_ = digit;
-                half_ = true;
-            }
-            return;
-        }
+        read_dump_character(c, at);
     } else if (at == 0) {
         number_ = is_digit(c);
-        if (!number_ || !in_initialiser()) {
-            return;
+        if (number_ && in_initialiser()) {
+            value_ = static_cast<unsigned>(c - '0');
+            base_ = c == '0' ? 8 : 10;
+            digits_ = 1;
         }
-        value_ = static_cast<unsigned>(c - '0');
-        base_ = c == '0' ? 8 : 10;
-        digits_ = 1;
+    } else if (number_ && in_initialiser()) {
+        read_number_character(c, at);
+    }
+}
+
+// A hex dump's word: a run of hex digits, two a byte, or a 0x number.
+void CArrayReader::read_dump_character(std::uint8_t c, std::uint64_t at)
+{
+    if (at == 0) {
+        hex_run_ = true;
+    }
+    if (at == 1 && word_[0] == '0' && (c == 'x' || c == 'X')) {
+        hex_run_ = false;
+        number_ = true;
+        base_ = 16;
+        value_ = 0;
+        half_ = false;
         return;
     }
-    if (!number_ || (mode_ == Mode::c_text && !in_initialiser())) {
+    if (!hex_run_) {
+        read_number_character(c, at);
         return;
     }
+    const unsigned digit = hex_value(c);
+    if (digit == 16) {
+        bad_ = true;
+    } else if (half_) {
+        // Put at once, so that a run without end costs nothing more; a run
+        // that goes wrong later refuses the text all the same.
+        put(value_ * 16 + digit);
+        half_ = false;
+    } else {
+        value_ = digit;
+        half_ = true;
+    }
+}
+
+// A number's character past its first: its base's prefix, a digit, or its
+// suffix.
+void CArrayReader::read_number_character(std::uint8_t c, std::uint64_t at)
+{
     if (at == 1 && word_[0] == '0' && (c == 'x' || c == 'X' || c == 'b' || c == 'B')) {
         base_ = c == 'x' || c == 'X' ? 16 : 2;
         digits_ = 0;
@@ -571,24 +627,22 @@ void CArrayReader::add_to_word(std::uint8_t c)
 void CArrayReader::decide_mode()
 {
     const std::size_t kept = word_length_ < WORD_KEPT ? static_cast<std::size_t>(word_length_) : WORD_KEPT;
-    bool hex = true;
-    for (std::size_t i = 0; i < kept; ++i) {
-        hex = hex && hex_value(static_cast<std::uint8_t>(word_[i])) < 16;
-    }
-    const bool prefixed = kept >= 2 && word_[0] == '0' && (word_[1] == 'x' || word_[1] == 'X');
+    const std::string_view word(word_.data(), kept);
+    const bool hex =
+        std::all_of(word.begin(), word.end(), [](char c) { return hex_value(static_cast<std::uint8_t>(c)) < 16; });
+    const bool prefixed = word.starts_with("0x") || word.starts_with("0X");
     mode_ = hex || prefixed ? Mode::dump : Mode::c_text;
     if (mode_ == Mode::c_text) {
         // Only a brace can begin an initialiser: the word is a declaration's.
         last_ = Last::other;
     }
     // The word again, now that its reading is known.
-    const std::array<char, WORD_KEPT> word = word_;
-    const std::uint64_t line = word_line_;
-    start_word(static_cast<std::uint8_t>(word[0]));
-    for (std::size_t i = 1; i < kept; ++i) {
-        add_to_word(static_cast<std::uint8_t>(word[i]));
+    const std::array<char, WORD_KEPT> again = word_;
+    reset_word();
+    for (std::size_t i = 0; i < kept; ++i) {
+        const auto c = static_cast<std::uint8_t>(again[i]);
+        read_word_character(c, take_word_character(c));
     }
-    word_line_ = line;
 }
 
 void CArrayReader::end_word()
@@ -709,3 +763,5 @@ void CArrayReader::fail_not_a_byte(std::uint64_t line)
 }
 
 }  // namespace pixfold
+
+// NOLINTEND(cppcoreguidelines-pro-bounds-constant-array-index)

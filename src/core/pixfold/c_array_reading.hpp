@@ -91,12 +91,20 @@ private:
     };
     enum class Last : std::uint8_t { start, opens, other };  // before a `{`: nothing, `=` or `]`, or else
 
+    bool byte_order_mark(std::uint8_t c);
+    bool passed_over(std::uint8_t c, bool spliced);
     void step(std::uint8_t c);
     void normal(std::uint8_t c, bool spliced);
     void punctuation(std::uint8_t c);
     void string_character(std::uint8_t c);
+    bool escape_character(std::uint8_t c);
+    void reset_word();
     void start_word(std::uint8_t c);
+    std::uint64_t take_word_character(std::uint8_t c);
     void add_to_word(std::uint8_t c);
+    void read_word_character(std::uint8_t c, std::uint64_t at);
+    void read_dump_character(std::uint8_t c, std::uint64_t at);
+    void read_number_character(std::uint8_t c, std::uint64_t at);
     void decide_mode();
     void end_word();
     void end_number();
