@@ -1,10 +1,12 @@
 // pixprep [options] picture output.bmp|output.lcd|output.h
 //
 // Turns a PNG, JPEG, GIF, WebP or BMP picture of any size (every frame of an
-// animated GIF) into the frame of a 256 x 64 page-addressed monochrome LCD,
-// into the 1-bit BMP that pixfold reads, or into a C header that holds the
-// frames, with the library's picture preparation and its settings. The
-// header's names are the core's (pixfold/c_names.hpp): the array is named
+// animated GIF), or the exact frames of a C array or hex dump (a file that
+// begins as text, pixfold/c_array_reading.hpp), into the frame of a 256 x 64
+// page-addressed monochrome LCD, into the 1-bit BMP that pixfold reads, or
+// into a C header that holds the frames, with the library's picture
+// preparation and its settings. The header's names are the core's
+// (pixfold/c_names.hpp): the array is named
 // after the output's file name without its extension, the frame's constant
 // after the picture's; a name those rules refuse is a usage error, said
 // before the picture is read. The output is opened only after the
@@ -226,8 +228,8 @@ void complain(const NativeChar* path, std::initializer_list<const char*> cause)
 
 // Reads a C array or hex dump's frames from `input`, which holds no picture,
 // into `exact`, each turned and inverted as the settings say, and points
-// `made` at them; or complains
-// and gives the status to end with. The text is read in parts, never held.
+// `made` at them; or complains and gives the status to end with. The text is
+// read in parts, never held whole.
 Status read_c_text(const NativeChar* path, PictureInput& input, const pixfold::ToneOptions& tone, Bytes& exact,
                    std::span<const std::uint8_t>& made)
 {
@@ -256,7 +258,8 @@ Status read_c_text(const NativeChar* path, PictureInput& input, const pixfold::T
     if (result.status != pixfold::CArrayStatus::ok) {
         static_assert(MAX_FRAMES == 4096);
         const pixfold::CArrayFaultText text = pixfold::c_array_fault_text(result, MAX_FRAMES);
-        complain(path, {text.data(), result.status == pixfold::CArrayStatus::too_many_bytes ? ", the most pixprep writes" : ""});
+        const bool too_many = result.status == pixfold::CArrayStatus::too_many_bytes;
+        complain(path, {text.data(), too_many ? ", the most pixprep writes" : ""});
         return not_taken;
     }
     for (std::size_t at = 0; at < result.bytes; at += DISPLAY_IMAGE_SIZE) {
