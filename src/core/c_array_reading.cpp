@@ -48,14 +48,17 @@ unsigned grown(unsigned value, unsigned base, unsigned digit)
 }
 
 // C's integer suffixes: u or U before or after l, L, ll or LL, or alone.
-bool is_integer_suffix(std::string_view suffix)
+bool is_integer_suffix(const char* suffix, std::size_t length)
 {
-    if (!suffix.empty() && (suffix.front() == 'u' || suffix.front() == 'U')) {
-        suffix.remove_prefix(1);
-    } else if (!suffix.empty() && (suffix.back() == 'u' || suffix.back() == 'U')) {
-        suffix.remove_suffix(1);
+    const auto is_u = [](char c) { return c == 'u' || c == 'U'; };
+    if (length != 0 && is_u(suffix[0])) {
+        ++suffix;
+        --length;
+    } else if (length != 0 && is_u(suffix[length - 1])) {
+        --length;
     }
-    return suffix.empty() || suffix == "l" || suffix == "L" || suffix == "ll" || suffix == "LL";
+    // l or L, once or twice the same.
+    return length == 0 || (!is_u(suffix[0]) && (length == 1 || (length == 2 && suffix[1] == suffix[0])));
 }
 
 // The value of a simple escape's letter, or PAST_A_BYTE where it is none.
@@ -85,11 +88,11 @@ namespace {
 class FaultWriter {
 public:
     explicit FaultWriter(CArrayFaultText& text) : text_(text) {}
-    FaultWriter& operator<<(std::string_view words)
+    FaultWriter& operator<<(const char* words)
     {
-        for (const char c : words) {
+        for (; *words != '\0'; ++words) {
             if (at_ + 1 < text_.size()) {
-                text_[at_++] = c;
+                text_[at_++] = *words;
             }
         }
         text_[at_] = '\0';
@@ -103,10 +106,11 @@ public:
             digits[count++] = static_cast<char>('0' + number % 10);
             number /= 10;
         } while (number != 0);
-        while (count != 0) {
-            *this << std::string_view(&digits[--count], 1);
+        std::array<char, 21> text{};
+        for (std::size_t at = 0; at < count; ++at) {
+            text[at] = digits[count - 1 - at];
         }
-        return *this;
+        return *this << text.data();
     }
 
 private:
@@ -120,20 +124,15 @@ CArrayFaultText c_array_fault_text(const CArrayResult& result, std::uint64_t roo
 {
     CArrayFaultText text{};
     FaultWriter writer(text);
+    const char* at_line = nullptr;  // the words after "line <n>: ", where a fault has its line
     switch (result.status) {
     case CArrayStatus::ok: break;
     case CArrayStatus::not_a_byte:
         writer << "line " << result.line << ": `" << result.found.data() << "` is not a byte";
         break;
-    case CArrayStatus::comment_not_closed:
-        writer << "line " << result.line << ": the comment begun here is not closed";
-        break;
-    case CArrayStatus::string_not_closed:
-        writer << "line " << result.line << ": the string begun here is not closed on its line";
-        break;
-    case CArrayStatus::initialiser_not_closed:
-        writer << "line " << result.line << ": the { begun here is not closed";
-        break;
+    case CArrayStatus::comment_not_closed: at_line = "the comment begun here is not closed"; break;
+    case CArrayStatus::string_not_closed: at_line = "the string begun here is not closed on its line"; break;
+    case CArrayStatus::initialiser_not_closed: at_line = "the { begun here is not closed"; break;
     case CArrayStatus::no_bytes: writer << "holds no C array or hex dump of frames"; break;
     case CArrayStatus::not_whole_frames:
         writer << "holds " << result.bytes << " bytes, not a whole number of " << std::uint64_t{DISPLAY_IMAGE_SIZE}
@@ -142,6 +141,9 @@ CArrayFaultText c_array_fault_text(const CArrayResult& result, std::uint64_t roo
     case CArrayStatus::too_many_bytes:
         writer << "holds " << result.bytes / DISPLAY_IMAGE_SIZE << " frames, more than " << room_frames;
         break;
+    }
+    if (at_line != nullptr) {
+        writer << "line " << result.line << ": " << at_line;
     }
     return text;
 }
@@ -216,7 +218,7 @@ bool CArrayReader::byte_order_mark(std::uint8_t c)
         return false;
     }
     if (count_ == 0 && line_ == 1 && lex_ == Lex::normal && last_ == Last::start && mode_ == Mode::undecided &&
-        c == BYTE_ORDER_MARK.at(bom_)) {
+        c == BYTE_ORDER_MARK[bom_]) {
         ++bom_;
         return true;
     }
@@ -630,7 +632,7 @@ void CArrayReader::decide_mode()
     const std::string_view word(word_.data(), kept);
     const bool hex =
         std::all_of(word.begin(), word.end(), [](char c) { return hex_value(static_cast<std::uint8_t>(c)) < 16; });
-    const bool prefixed = word.starts_with("0x") || word.starts_with("0X");
+    const bool prefixed = kept >= 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
     mode_ = hex || prefixed ? Mode::dump : Mode::c_text;
     if (mode_ == Mode::c_text) {
         // Only a brace can begin an initialiser: the word is a declaration's.
@@ -671,7 +673,7 @@ void CArrayReader::end_word()
     }
     const bool whole_prefix = (base_ == 16 || base_ == 2) && word_length_ >= 2 && digits_ == 0;
     if (bad_ || whole_prefix || suffix_too_long_ || value_ >= PAST_A_BYTE ||
-        !is_integer_suffix({suffix_.data(), suffix_length_})) {
+        !is_integer_suffix(suffix_.data(), suffix_length_)) {
         fail_not_a_byte(word_line_);
         return;
     }
