@@ -18,6 +18,13 @@
 //   pack_input_buffer(n, bytes)  room for n frames, their delays and a C name
 //   pack(n, bytes, header)  that input -> packed_output(), packed_output_size():
 //                           the packed animation (.pxa), or the C header of it
+//   c_array_start(frames)   room for that many frames read from a C array or
+//                           hex dump, at the start of the heap; gives the
+//                           buffer for the text's parts
+//   c_array_read(bytes)     the next part, from that buffer
+//   c_array_finish()        the status; the frames at c_array_frames(), and
+//                           c_array_bytes() of them, and
+//                           c_array_fault_text(frames) the core's words
 //
 // and asks the core what the commands know, so that it offers, states and
 // checks the same: the settings' table (setting_count() and the setting_...
@@ -36,6 +43,7 @@
 // largest moment; all taken back at once when the next header or packing
 // starts, so that the result stays where it is until then. Pointers into
 // memory stay valid when it grows; views of it in JavaScript do not.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +53,7 @@
 #include <utility>
 #include <vector>
 
+#include "pixfold/c_array_reading.hpp"
 #include "pixfold/c_names.hpp"
 #include "pixfold/c_source.hpp"
 #include "pixfold/convert.hpp"
@@ -710,4 +719,77 @@ PIXFOLD_EXPORT(packed_output) const unsigned char* packed_output()
 PIXFOLD_EXPORT(packed_output_size) std::uint32_t packed_output_size()
 {
     return packed_size;
+}
+
+// ---- C arrays and hex dumps read back ---------------------------------------
+
+namespace {
+
+// The most of a text the page gives at a time.
+constexpr std::uint32_t C_ARRAY_PART_SIZE = 65536;
+
+constinit CArrayReader c_array{{}};
+CArrayResult c_array_result;
+CArrayFaultText c_array_fault;
+unsigned char* c_array_part = nullptr;
+
+}  // namespace
+
+// Makes room for `frames` frames and, after them, for a part of the text of
+// up to c_array_part_size() bytes, and starts reading a new text; returns
+// where its parts go, or 0 when memory cannot grow.
+PIXFOLD_EXPORT(c_array_start) unsigned char* c_array_start(std::uint32_t frames)
+{
+    const std::uint64_t room = std::uint64_t{frames} * DISPLAY_IMAGE_SIZE;
+    if (!have_room(picture_start(), room + 16 + C_ARRAY_PART_SIZE)) {
+        return nullptr;
+    }
+    const auto frame_bytes = static_cast<std::size_t>(room);
+    unsigned char* const part = aligned(reinterpret_cast<std::uintptr_t>(picture_start()) + frame_bytes);
+    c_array = CArrayReader({picture_start(), frame_bytes});
+    c_array_part = part;
+    return part;
+}
+
+PIXFOLD_EXPORT(c_array_part_size) std::uint32_t c_array_part_size()
+{
+    return C_ARRAY_PART_SIZE;
+}
+
+// Reads the next `bytes` bytes of the text from the part's buffer; 0 once a
+// fault has been found, when the rest need not be given.
+PIXFOLD_EXPORT(c_array_read) std::uint32_t c_array_read(std::uint32_t bytes)
+{
+    if (c_array_part == nullptr || bytes > C_ARRAY_PART_SIZE) {
+        return 0;
+    }
+    return c_array.read({c_array_part, bytes}) ? 1 : 0;
+}
+
+// The text has ended: a CArrayStatus. On ok the frames are at
+// c_array_frames(), c_array_bytes() bytes of them; too_many_bytes leaves the
+// first frames there, as many as there is room for.
+PIXFOLD_EXPORT(c_array_finish) std::uint32_t c_array_finish()
+{
+    c_array_result = c_array.finish();
+    return static_cast<std::uint32_t>(c_array_result.status);
+}
+
+PIXFOLD_EXPORT(c_array_frames) unsigned char* c_array_frames()
+{
+    return picture_start();
+}
+
+// Held at the largest 32-bit number, which no text the page can hold reaches.
+PIXFOLD_EXPORT(c_array_bytes) std::uint32_t c_array_bytes()
+{
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(c_array_result.bytes, UINT32_MAX));
+}
+
+// What the last text's status says, in the core's words, with `frames` the
+// most the page keeps.
+PIXFOLD_EXPORT(c_array_fault_text) const char* c_array_fault_text(std::uint32_t frames)
+{
+    c_array_fault = pixfold::c_array_fault_text(c_array_result, frames);
+    return c_array_fault.data();
 }

@@ -2,11 +2,13 @@
 // pixprep [options] [--delay=MS] picture... output.pxa
 //
 // Turns a PNG, JPEG, GIF, WebP or BMP picture of any size (every frame of an
-// animated GIF) into the frame of a 256 x 64 page-addressed monochrome LCD,
-// into the 1-bit BMP that pixfold reads, or into a C header that holds the
-// frames, with the library's picture preparation and its settings; or the
-// frames of one or more pictures, in turn, into a packed animation. The
-// header's names are the core's (pixfold/c_names.hpp): the array is named
+// animated GIF), or the exact frames of a C array or hex dump (a file that
+// begins as text, pixfold/c_array_reading.hpp), into the frame of a 256 x 64
+// page-addressed monochrome LCD, into the 1-bit BMP that pixfold reads, or
+// into a C header that holds the frames, with the library's picture
+// preparation and its settings; or the frames of one or more pictures, in
+// turn, into a packed animation. The header's names are the core's
+// (pixfold/c_names.hpp): the array is named
 // after the output's file name without its extension, the frame's constant
 // after the picture's; a name those rules refuse is a usage error, said
 // before the picture is read. The output is opened only after the
@@ -30,9 +32,11 @@
 #include "command_messages.hpp"
 #include "native_text.hpp"
 #include "pixprep_options.hpp"
+#include "pixfold/c_array_reading.hpp"
 #include "pixfold/c_names.hpp"
 #include "pixfold/c_source.hpp"
 #include "pixfold/convert.hpp"
+#include "pixfold/frame_orientation.hpp"
 #include "pixfold/lit_picture.hpp"
 #include "pixfold/pack.hpp"
 #include "pixfold/prepare.hpp"
@@ -234,9 +238,72 @@ void complain(const NativeChar* path, std::initializer_list<const char*> cause)
     pixfold::complain("pixprep", path, cause);
 }
 
-// Reads the picture (standard input for `-`) into `frames`, or complains and
-// gives the status to end with.
-Status read_frames(const NativeChar* path, PreparedFrames& frames)
+// Why `frames` took no more: memory, or the most frames pixprep writes.
+Status frames_refused(const NativeChar* path, const PreparedFrames& frames)
+{
+    if (frames.out_of_memory()) {
+        complain(path, {"not enough memory for its frames"});
+        return cannot_read;
+    }
+    static_assert(MAX_FRAMES == 4096);
+    complain(path, {"more than 4096 frames, the most pixprep writes"});
+    return not_taken;
+}
+
+// Reads a C array or hex dump's frames from `input`, which holds no picture,
+// each turned and inverted as the settings say, after those in `frames`; or
+// complains and gives the status to end with. The text is read in parts,
+// never held whole.
+Status read_c_text(const NativeChar* path, PictureInput& input, const pixfold::ToneOptions& tone,
+                   PreparedFrames& frames)
+{
+    Bytes room(MAX_FRAMES * DISPLAY_IMAGE_SIZE);
+    Bytes part(std::size_t{1} << 16);
+    if (room.empty() || part.empty()) {
+        complain(path, {"not enough memory for its frames"});
+        return cannot_read;
+    }
+    pixfold::CArrayReader reader({room.data(), room.size()});
+    for (;;) {
+        const std::size_t size = input.read(part.data(), part.size());
+        if (size == 0 || !reader.read({part.data(), size})) {
+            break;
+        }
+    }
+    if (input.failed()) {
+        complain(path, {"cannot read: ", std::strerror(errno)});
+        return cannot_read;
+    }
+    const pixfold::CArrayResult result = reader.finish();
+    if (result.status == pixfold::CArrayStatus::no_bytes) {
+        complain(path, {"not a PNG, JPEG, GIF, WebP or BMP file, nor a C array or hex dump of frames"});
+        return not_taken;
+    }
+    if (result.status != pixfold::CArrayStatus::ok) {
+        static_assert(MAX_FRAMES == 4096);
+        const pixfold::CArrayFaultText text = pixfold::c_array_fault_text(result, MAX_FRAMES);
+        const bool too_many = result.status == pixfold::CArrayStatus::too_many_bytes;
+        complain(path, {text.data(), too_many ? ", the most pixprep writes" : ""});
+        return not_taken;
+    }
+    for (std::size_t at = 0; at < result.bytes; at += DISPLAY_IMAGE_SIZE) {
+        pixfold::DisplayImage frame{};
+        std::memcpy(frame.data(), room.data() + at, frame.size());
+        if (!pixfold::orient_frame(frame, tone)) {
+            complain(path, {"exact frames cannot be turned by 90 or 270 degrees: give --rotate 0 or 180"});
+            return not_taken;
+        }
+        if (!frames.add_frame(frame)) {
+            return frames_refused(path, frames);
+        }
+    }
+    return written;
+}
+
+// Reads the picture (standard input for `-`), or a C array or hex dump's
+// exact frames, after those in `frames`; or complains and gives the status
+// to end with.
+Status read_frames(const NativeChar* path, PreparedFrames& frames, const pixfold::ToneOptions& tone)
 {
     const bool standard_input = is_standard_stream(path);
     std::FILE* input = standard_input ? stdin : open_for_reading(path);
@@ -246,6 +313,13 @@ Status read_frames(const NativeChar* path, PreparedFrames& frames)
     }
     PictureInput picture_input(input, regular_file_size(input));
     const PictureResult result = read_picture(picture_input, frames);
+    if (result.status == PictureStatus::unknown_format && starts_as_text(picture_input.peek(PictureInput::PEEK_SIZE))) {
+        const Status status = read_c_text(path, picture_input, tone, frames);
+        if (!standard_input) {
+            (void)std::fclose(input);
+        }
+        return status;
+    }
     const int cause = errno;
     if (!standard_input) {
         (void)std::fclose(input);
@@ -297,14 +371,7 @@ Status read_frames(const NativeChar* path, PreparedFrames& frames)
         return not_taken;
     case PictureStatus::out_of_memory: complain(path, {"not enough memory for its pixels"}); return cannot_read;
     case PictureStatus::cannot_read: complain(path, {"cannot read: ", std::strerror(cause)}); return cannot_read;
-    case PictureStatus::refused:
-        if (frames.out_of_memory()) {
-            complain(path, {"not enough memory for its frames"});
-            return cannot_read;
-        }
-        static_assert(MAX_FRAMES == 4096);
-        complain(path, {"more than 4096 frames, the most pixprep writes"});
-        return not_taken;
+    case PictureStatus::refused: return frames_refused(path, frames);
     }
     return not_taken;
 }
@@ -406,34 +473,36 @@ int COMMAND_ENTRY_POINT(int argc, pixfold::NativeChar* argv[])
     }
     PreparedFrames frames(line.preparation);
     for (const NativeChar* picture : line.pictures) {
-        if (const Status status = read_frames(picture, frames); status != written) {
+        if (const Status status = read_frames(picture, frames, line.preparation.tone); status != written) {
             return status;
         }
     }
     if (line.output_kind == OutputKind::packed) {
         return write_packed(line, frames);
     }
+    const std::span<const std::uint8_t> made = frames.frames();
+    const std::size_t count = frames.count();
     if (line.output_kind == OutputKind::frame) {
-        return write_output(line.output, frames.frames().data(), frames.frames().size());
+        return write_output(line.output, made.data(), made.size());
     }
     if (line.output_kind == OutputKind::c_header) {
-        if (frames.count() != 1 && !name_the_header(line, frames.count(), names)) {
+        if (count != 1 && !name_the_header(line, count, names)) {
             return usage;
         }
-        const std::string header = pixfold::standalone_header(names, "pixprep", false, frames.frames());
+        const std::string header = pixfold::standalone_header(names, "pixprep", false, made);
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the text's bytes, as the write takes them
         return write_output(line.output, reinterpret_cast<const unsigned char*>(header.data()), header.size());
     }
-    if (frames.count() != 1) {
+    if (count != 1) {
         put("pixprep: ");
         put_native(line.picture, stderr);
         put(": ");
-        put(frames.count());
+        put(count);
         put(" frames, where a BMP holds one: write an .lcd file\n");
         return not_taken;
     }
     pixfold::DisplayImage frame{};
-    std::memcpy(frame.data(), frames.frames().data(), frame.size());
+    std::memcpy(frame.data(), made.data(), frame.size());
     pixfold::SourceBlock bitmap{};
     pixfold::convert_to_bitmap(frame, bitmap);
     return write_output(line.output, bitmap.data(), bitmap.size());

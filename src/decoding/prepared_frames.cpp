@@ -8,12 +8,11 @@
 
 namespace pixfold {
 
-bool PreparedFrames::start_frame(std::uint32_t width, std::uint32_t height)
+bool PreparedFrames::make_room()
 {
     if (count_ == MAX_FRAMES) {
         return false;
     }
-    // Room for this frame, in blocks that double.
     if (DISPLAY_IMAGE_SIZE * (count_ + 1) > bytes_.size()) {
         Bytes larger(bytes_.empty() ? DISPLAY_IMAGE_SIZE : 2 * bytes_.size());
         if (larger.empty()) {
@@ -25,8 +24,23 @@ bool PreparedFrames::start_frame(std::uint32_t width, std::uint32_t height)
         }
         bytes_ = std::move(larger);
     }
+    return true;
+}
+
+bool PreparedFrames::start_frame(std::uint32_t width, std::uint32_t height)
+{
     // Within the limits, as the readers check before they call.
-    return resampler_.start(width, height, options_, grey_) == PrepareStatus::ok;
+    return make_room() && resampler_.start(width, height, options_, grey_) == PrepareStatus::ok;
+}
+
+bool PreparedFrames::add_frame(const DisplayImage& frame)
+{
+    if (!make_room()) {
+        return false;
+    }
+    std::memcpy(bytes_.data() + DISPLAY_IMAGE_SIZE * count_, frame.data(), frame.size());
+    ++count_;
+    return true;
 }
 
 void PreparedFrames::end_frame()

@@ -31,12 +31,19 @@ public:
     void skip_row() override { resampler_.skip_row(); }
     void end_frame() override;
 
+    // Keeps a frame as it is given, already the display's (an exact frame,
+    // as a C array holds one); refused as start_frame refuses.
+    bool add_frame(const DisplayImage& frame);
+
     // The frames finished so far, 2048 bytes each.
     [[nodiscard]] std::span<const std::uint8_t> frames() const { return {bytes_.data(), DISPLAY_IMAGE_SIZE * count_}; }
     [[nodiscard]] std::size_t count() const { return count_; }
     [[nodiscard]] bool out_of_memory() const { return out_of_memory_; }
 
 private:
+    // Room for one frame more, in blocks that double.
+    bool make_room();
+
     PrepareOptions options_;
     RowResampler resampler_;
     GreyPicture grey_;

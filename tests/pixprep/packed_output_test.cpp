@@ -104,7 +104,8 @@ TEST(PixprepPacked, WritesNothingWhenAPictureCannotBeRead)
     const CommandResult result =
         pixprep({folder.path("a.png"), folder.path("text.png"), folder.path("a.png"), folder.path("new.pxa")});
     EXPECT_EQ(result.standard_output, "");
-    EXPECT_EQ(result.standard_error, "pixprep: " + folder.path("text.png") + ": not a PNG, JPEG, GIF, WebP or BMP file\n");
+    EXPECT_EQ(result.standard_error, "pixprep: " + folder.path("text.png") +
+                                         ": not a PNG, JPEG, GIF, WebP or BMP file, nor a C array or hex dump of frames\n");
     EXPECT_EQ(result.exit_status, 3);
     EXPECT_FALSE(std::filesystem::exists(utf8_path(folder.path("new.pxa"))));
 }

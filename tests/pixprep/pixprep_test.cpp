@@ -228,7 +228,8 @@ const RunCase RUN_CASES[] = {
 
     {"MissingPicture", {"$/absent.png", "$/old.lcd"}, "",
      "pixprep: $/absent.png: cannot open: " + cause(ENOENT) + "\n", 1},
-    {"NotAPng", {"$/text.png", "$/old.lcd"}, "", "pixprep: $/text.png: not a PNG, JPEG, GIF, WebP or BMP file\n", 3},
+    {"NotAPng", {"$/text.png", "$/old.lcd"}, "",
+     "pixprep: $/text.png: not a PNG, JPEG, GIF, WebP or BMP file, nor a C array or hex dump of frames\n", 3},
     {"EmptyFile", {"$/empty.png", "$/new.lcd"}, "", "pixprep: $/empty.png: not a PNG, JPEG, GIF, WebP or BMP file\n", 3},
     {"TruncatedPng", {"$/cut.png", "$/old.lcd"}, "", "pixprep: $/cut.png: truncated PNG file\n", 3},
     {"DamagedPng", {"$/bad_crc.png", "$/old.lcd"}, "", "pixprep: $/bad_crc.png: damaged PNG file: IHDR: CRC error\n", 3},

@@ -623,6 +623,7 @@ function sameNameNote(name) {
 async function entriesOf(file, bytes, room, wanted) {
   const stem = stemOf(file.name);
   const notes = [];
+  if (isCText(file.name)) return cTextEntries(file.name, stem, bytes, room);
   if (/\.lcd$/i.test(file.name)) {
     const whole = Math.floor(bytes.length / FRAME_SIZE);
     if (whole === 0) throw new UnreadableFile(`is ${bytes.length} bytes, shorter than one frame of ${FRAME_SIZE} bytes`);
@@ -863,6 +864,7 @@ function startPlaying() {
 // ---- Wiring --------------------------------------------------------------
 
 function wire() {
+  buildCArrayPaste(openFiles);
   $('files').addEventListener('change', (event) => { openFiles(event.target.files); event.target.value = ''; });
   $('add-files').addEventListener('change', (event) => { openFiles(event.target.files, true); event.target.value = ''; });
   for (const setting of core.settings) {

@@ -109,6 +109,23 @@ function pixprepComplaint(name) {
   return result.stderr.trim().replace(`pixprep: ${fixture(name)}: `, '');
 }
 
+// Frames kept as C: the two .lcd frames as a converter writes them (an array
+// a frame, PROGMEM, an array of pointers), the shaded picture's header from
+// pixprep, a hex dump as `xxd -p` writes it, and texts pixprep refuses.
+{
+  const hex = (byte) => `0x${byte.toString(16).padStart(2, '0').toUpperCase()}`;
+  const arrays = lcdFrames.map((frame, i) => `const unsigned char frame_${i} [] PROGMEM = {\n` +
+    [...frame].map((byte, at) => hex(byte) + (at % 16 === 15 ? ',\n' : ', ')).join('') + '};\n');
+  writeFileSync(fixture('two-frames.c'), `// 'two', 256x64px\n#include <avr/pgmspace.h>\n${arrays.join('')}` +
+    'const unsigned char* frame_allArray[2] = {\n\tframe_0,\n\tframe_1\n};\n');
+}
+run('pixprep', [fixture('shaded.png'), fixture('shaded.h')]);
+const dumpText = lcdFrames[1].toString('hex').replace(/(.{60})/g, '$1\n');
+writeFileSync(fixture('dump.txt'), dumpText);
+const badText = '// frames\nconst uint8_t f[] = {\n  0x00, 0xZZ,\n};\n';
+writeFileSync(fixture('bad.h'), badText);
+writeFileSync(fixture('short.txt'), Buffer.alloc(2047, 0x5a).toString('hex'));
+
 writeFileSync(fixture('half.svg'), '<svg xmlns="http://www.w3.org/2000/svg" width="512" height="128">' +
   '<rect width="512" height="128" fill="#fff"/><rect width="256" height="128" fill="#000"/></svg>');
 
@@ -728,6 +745,48 @@ for (const engine of engines) {
       await closePage(opened);
     });
 
+    test('a C array or hex dump, opened or pasted, gives pixprep\'s exact frames, and a fault is said as pixprep says it', async () => {
+      const opened = await openPage(browser, downloads);
+      const { page } = opened;
+      const pixprep = (args) => { run('pixprep', [...args, fixture('c-out.lcd')]); return readFileSync(fixture('c-out.lcd')); };
+      await chooseFiles(page, [fixture('two-frames.c'), fixture('shaded.h')]);
+      assert.deepEqual(await stripNames(page), ['shaded.h', 'two-frames.c #1', 'two-frames.c #2']);
+      assert.match(await text(page, '#preview-caption'), /^shaded\.h, frame 1 of 3, exact: \d+ of 16384 pixels lit$/);
+      const both = [fixture('shaded.h'), fixture('two-frames.c')];
+      // The frames they were made from, as pixprep reads them back.
+      const expected = Buffer.concat([nativeFrame(shaded, {}), ...lcdFrames]);
+      assert.deepEqual(Buffer.concat(both.map((path) => pixprep([path]))), expected);
+      assert.deepEqual(await get(page, 'Download .lcd', 'shaded.lcd'), expected);
+      await (await control(page, 'Invert')).click();
+      await (await control(page, 'Mirror')).click();
+      assert.deepEqual(await get(page, 'Download .lcd', 'shaded.lcd'),
+        Buffer.concat(both.map((path) => pixprep(['-i', '--mirror', path]))));
+
+      // Pasted, as a person pastes it into the box.
+      await (await page.$('::-p-text(Paste a C array or hex dump)')).click();
+      const paste = async (words) => {
+        const before = await page.evaluate(() => Number(document.body.dataset.opened || 0));
+        const box = await control(page, 'C array or hex dump');
+        await box.evaluate((field) => { field.select(); });
+        await box.focus();
+        await page.evaluate((t) => document.execCommand('insertText', false, t), words);
+        await (await button(page, 'Open pasted C array')).click();
+        await page.waitForFunction((n) => Number(document.body.dataset.opened || 0) > n, {}, before);
+      };
+      await paste(dumpText);
+      assert.equal(await text(page, '#errors'), '');
+      assert.deepEqual(await stripNames(page), ['pasted.h']);
+      assert.deepEqual(await get(page, 'Download .lcd', 'pasted.lcd'), pixprep(['-i', '--mirror', fixture('dump.txt')]));
+      await paste(badText);
+      assert.equal(await text(page, '#errors'), `pasted.h: ${pixprepComplaint('bad.h')}.`);
+      assert.equal(await text(page, '#errors'), 'pasted.h: line 3: `0xZZ` is not a byte.');
+      assert.deepEqual(await stripNames(page), ['pasted.h']);
+      await chooseFiles(page, [fixture('short.txt')]);
+      assert.equal(await text(page, '#errors'), `short.txt: ${pixprepComplaint('short.txt')}.`);
+      assert.equal(await text(page, '#errors'), 'short.txt: holds 2047 bytes, not a whole number of 2048-byte frames.');
+      await closePage(opened);
+    });
+
     test('the C header has the names pixprep and pixfold_add_frames give, or the core\'s refusal', async () => {
       const opened = await openPage(browser, downloads);
       const { page } = opened;
@@ -983,7 +1042,7 @@ for (const engine of engines) {
       await chooseFiles(page, [example]);
       await page.evaluate(() => document.activeElement?.blur());
       const reached = [];
-      for (let i = 0; i < 26; ++i) {
+      for (let i = 0; i < 29; ++i) {
         await page.keyboard.press('Tab');
         reached.push(await page.evaluate(() => {
           const e = document.activeElement;
@@ -991,11 +1050,11 @@ for (const engine of engines) {
         }));
       }
       // The downloads come right after the preview, before the settings.
-      assert.deepEqual(reached, ['Open pictures', 'Add pictures', 'preview', 'Download .lcd', 'Download .bmp', 'Download C',
-        'Copy C', '0. pixfold.bmp', 'Reset settings', 'Threshold', 'Dithering', 'Auto levels',
-        'Brightness', 'Contrast', 'Gamma', 'Fit', 'Horizontal position',
-        'Vertical position', 'Background', 'Invert', 'Rotate', 'Rotate 180°', 'Mirror', 'Flip', 'C name',
-        'PROGMEM (AVR: keep the frames in flash)']);
+      assert.deepEqual(reached, ['Open pictures', 'Add pictures', 'Paste a C array or hex dump', 'preview',
+        'Download .lcd', 'Download .bmp', 'Download C', 'Copy C', 'Download .pxa', 'Download packed C',
+        '0. pixfold.bmp', 'Reset settings', 'Threshold', 'Dithering', 'Auto levels', 'Brightness', 'Contrast',
+        'Gamma', 'Fit', 'Horizontal position', 'Vertical position', 'Background', 'Invert', 'Rotate', 'Rotate 180°',
+        'Mirror', 'Flip', 'C name', 'PROGMEM (AVR: keep the frames in flash)']);
       await (await button(page, 'Download .lcd')).focus();
       await page.keyboard.press('Tab');
       const frame = await download(page, downloads, null, 'pixfold.bmp', () => page.keyboard.press('Enter'));

@@ -62,8 +62,9 @@ function randomPicture(random, width, height) {
 test('the module imports nothing and exports its functions and memory', () => {
   assert.deepEqual(WebAssembly.Module.imports(module), []);
   const names = WebAssembly.Module.exports(module).map((e) => e.name).sort();
-  assert.deepEqual(names, ['bitmap_buffer', 'bitmap_of_frame', 'c_header', 'c_header_size', 'c_header_text',
-    'c_input_buffer', 'c_names', 'decode_png', 'display_height', 'display_width',
+  assert.deepEqual(names, ['bitmap_buffer', 'bitmap_of_frame', 'c_array_bytes', 'c_array_fault_text',
+    'c_array_finish', 'c_array_frames', 'c_array_part_size', 'c_array_read', 'c_array_start', 'c_header',
+    'c_header_size', 'c_header_text', 'c_input_buffer', 'c_names', 'decode_png', 'display_height', 'display_width',
     'frame_buffer', 'frame_of_bitmap', 'frame_size', 'grey_levels', 'light', 'max_picture_file_size',
     'max_picture_pixels', 'max_picture_side', 'memory', 'orient', 'pack', 'pack_input_buffer', 'packed_output',
     'packed_output_size', 'picture_buffer', 'pixel_data_offset', 'png_animated', 'png_detail',
