@@ -83,22 +83,7 @@ TEST(ConvertToBitmap, EachBitAloneBlackensItsOwnPixel)
 // With the single bits above, this pins down every frame.
 TEST(ConvertToBitmap, IsAffine)
 {
-    const SourceBlock zero = unfold(DisplayImage{});
-    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
-        const DisplayImage a = random_bytes<DISPLAY_IMAGE_SIZE>(2 * seed);
-        const DisplayImage b = random_bytes<DISPLAY_IMAGE_SIZE>(2 * seed + 1);
-        DisplayImage sum;
-        std::transform(a.begin(), a.end(), b.begin(), sum.begin(), [](unsigned char p, unsigned char q) {
-            return static_cast<unsigned char>(p ^ q);
-        });
-        const SourceBlock ua = unfold(a);
-        const SourceBlock ub = unfold(b);
-        SourceBlock expected;
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            expected[i] = static_cast<unsigned char>(ua[i] ^ ub[i] ^ zero[i]);
-        }
-        ASSERT_EQ(unfold(sum), expected) << "seed " << seed;
-    }
+    EXPECT_EQ(first_seed_not_affine<DISPLAY_IMAGE_SIZE>(unfold), 0U);
 }
 
 }  // namespace

@@ -71,22 +71,7 @@ TEST(ConvertToPages, EachBitAloneDarkensItsOwnPixelOrNothing)
 // With the single bits above, this pins down every block.
 TEST(ConvertToPages, IsAffine)
 {
-    const DisplayImage zero = fold(SourceBlock{});
-    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
-        const SourceBlock a = random_bytes<SOURCE_BLOCK_SIZE>(2 * seed);
-        const SourceBlock b = random_bytes<SOURCE_BLOCK_SIZE>(2 * seed + 1);
-        SourceBlock sum;
-        std::transform(a.begin(), a.end(), b.begin(), sum.begin(), [](unsigned char p, unsigned char q) {
-            return static_cast<unsigned char>(p ^ q);
-        });
-        const DisplayImage fa = fold(a);
-        const DisplayImage fb = fold(b);
-        DisplayImage expected;
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            expected[i] = static_cast<unsigned char>(fa[i] ^ fb[i] ^ zero[i]);
-        }
-        ASSERT_EQ(fold(sum), expected) << "seed " << seed;
-    }
+    EXPECT_EQ(first_seed_not_affine<SOURCE_BLOCK_SIZE>(fold), 0U);
 }
 
 }  // namespace

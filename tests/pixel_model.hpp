@@ -90,3 +90,31 @@ std::array<unsigned char, N> random_bytes(std::uint32_t seed)
     }
     return bytes;
 }
+
+// Whether `convert`, from N bytes to an array of bytes, is affine over GF(2)
+// on 20 random pairs: convert(a ^ b) == convert(a) ^ convert(b) ^ convert(0).
+// With the zero input and each single bit held to a model, that pins down
+// every input. The first seed that fails, or 0.
+template <std::size_t N, class Convert>
+std::uint32_t first_seed_not_affine(Convert convert)
+{
+    const auto zero = convert(std::array<unsigned char, N>{});
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        const auto a = random_bytes<N>(2 * seed);
+        const auto b = random_bytes<N>(2 * seed + 1);
+        std::array<unsigned char, N> sum{};
+        for (std::size_t i = 0; i < N; ++i) {
+            sum[i] = static_cast<unsigned char>(a[i] ^ b[i]);
+        }
+        const auto ca = convert(a);
+        const auto cb = convert(b);
+        auto expected = zero;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            expected[i] = static_cast<unsigned char>(ca[i] ^ cb[i] ^ zero[i]);
+        }
+        if (convert(sum) != expected) {
+            return seed;
+        }
+    }
+    return 0;
+}

@@ -40,7 +40,7 @@ function cTextEntries(name, stem, bytes, room) {
   const frames = core.memory().slice(core.x.c_array_frames(), core.x.c_array_frames() + FRAME_SIZE * kept);
   const made = [];
   for (let i = 0; i < kept; ++i) {
-    made.push({ name: count > 1 ? `${name} #${i + 1}` : name, stem: count > 1 ? `${stem}_${i}` : stem,
+    made.push({ name: count > 1 ? `${name} #${i}` : name, stem: count > 1 ? `${stem}_${i}` : stem,
       exact: frames.slice(FRAME_SIZE * i, FRAME_SIZE * (i + 1)) });
   }
   return { made, notes };

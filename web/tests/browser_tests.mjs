@@ -750,8 +750,8 @@ for (const engine of engines) {
       const { page } = opened;
       const pixprep = (args) => { run('pixprep', [...args, fixture('c-out.lcd')]); return readFileSync(fixture('c-out.lcd')); };
       await chooseFiles(page, [fixture('two-frames.c'), fixture('shaded.h')]);
-      assert.deepEqual(await stripNames(page), ['shaded.h', 'two-frames.c #1', 'two-frames.c #2']);
-      assert.match(await text(page, '#preview-caption'), /^shaded\.h, frame 1 of 3, exact: \d+ of 16384 pixels lit$/);
+      assert.deepEqual(await stripNames(page), ['shaded.h', 'two-frames.c #0', 'two-frames.c #1']);
+      assert.match(await text(page, '#preview-caption'), /^shaded\.h, frame 0 of frames 0–2, exact: \d+ of 16384 pixels lit$/);
       const both = [fixture('shaded.h'), fixture('two-frames.c')];
       // The frames they were made from, as pixprep reads them back.
       const expected = Buffer.concat([nativeFrame(shaded, {}), ...lcdFrames]);
