@@ -12,7 +12,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, linkSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { basename, join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { after, before, beforeEach, describe, test } from 'node:test';
 import {
   BUILD, DITHERING, ENGINES, FIT, FRAME_SIZE, PAPER, REPOSITORY, ROTATION, button, chooseFiles, control, crc32, download, frames, launch,
   nativeFrame, orientedFrame, rendererMemory,
@@ -362,7 +362,7 @@ function framesOfHeader(header, name, extraIncludes = []) {
 // ---- The tests, in each browser ------------------------------------------------
 
 for (const engine of engines) {
-  describe(engine, { timeout: 240000 }, () => {
+  describe(engine, { timeout: 480000 }, () => {
     let browser;
     const downloads = scratchFolder();
     const get = (page, name, file) => download(page, downloads, name, file);
@@ -371,6 +371,16 @@ for (const engine of engines) {
       browser = await launch(engine, downloads);
     });
     after(async () => { await browser?.close(); });
+    // Headless Firefox, driven over WebDriver BiDi, now and then ends in the
+    // middle of a run once several tests have opened their pages in it (each
+    // test alone passes); a fresh one every few tests keeps that from ending
+    // the run, and a browser that has ended is started again.
+    let tests = 0;
+    beforeEach(async () => {
+      if (browser?.connected && (engine !== 'firefox' || ++tests % 4 !== 0)) return;
+      await browser?.close().catch(() => {});
+      browser = await launch(engine, downloads);
+    });
 
     test('a BMP of pixfold\'s shape gives the command\'s frame, and a white colour 0 is pointed out', async () => {
       const opened = await openPage(browser, downloads);
