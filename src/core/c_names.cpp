@@ -114,17 +114,34 @@ NamingStatus check_array_name(std::string_view array, std::string& refusal)
     return NamingStatus::ok;
 }
 
-FrameNames name_frames(std::string_view array, std::span<const NamedPicture> pictures)
+namespace {
+
+// The names every header of `array` has, frames or a packed stream: the
+// array, its count and its include guard; false, with the status and the
+// refusal, where the array's name is refused.
+template <class Names>
+bool name_array(std::string_view array, Names& names)
 {
-    FrameNames names;
     names.status = check_array_name(array, names.refusal);
     if (names.status != NamingStatus::ok) {
-        return names;
+        return false;
     }
     const std::string prefix = upper_case(array);
     names.array = array;
     names.count = prefix + "_COUNT";
     names.guard = "PIXFOLD_FRAMES_" + prefix + "_H";
+    return true;
+}
+
+}  // namespace
+
+FrameNames name_frames(std::string_view array, std::span<const NamedPicture> pictures)
+{
+    FrameNames names;
+    if (!name_array(array, names)) {
+        return names;
+    }
+    const std::string prefix = upper_case(array);
     names.frames = pictures.size();
 
     // Every name the text defines, with what it is, to tell a clash.
@@ -163,15 +180,9 @@ FrameNames name_frames(std::string_view array, std::span<const NamedPicture> pic
 PackedNames name_packed(std::string_view array)
 {
     PackedNames names;
-    names.status = check_array_name(array, names.refusal);
-    if (names.status != NamingStatus::ok) {
-        return names;
+    if (name_array(array, names)) {
+        names.size = upper_case(array) + "_SIZE";
     }
-    const std::string prefix = upper_case(array);
-    names.array = array;
-    names.size = prefix + "_SIZE";
-    names.count = prefix + "_COUNT";
-    names.guard = "PIXFOLD_FRAMES_" + prefix + "_H";
     return names;
 }
 
