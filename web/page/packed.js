@@ -140,6 +140,6 @@ function downloadPackedC() {
 }
 
 function wirePacked() {
-  $('download-pxa').addEventListener('click', downloadPxa);
-  $('download-packed-c').addEventListener('click', downloadPackedC);
+  $('download-pxa').addEventListener('click', withEveryFrameLit(downloadPxa));
+  $('download-packed-c').addEventListener('click', withEveryFrameLit(downloadPackedC));
 }

@@ -586,15 +586,26 @@ function relight() {
   showCurrent();
   thumbnail(current);
   const rest = entries.map((_, i) => i).filter((i) => i !== current);
+  const light = (count) => {
+    for (const i of rest.splice(0, count)) { entries[i].frame = frameOf(entries[i], settings); thumbnail(i); }
+  };
+  lightTheRest = () => { if (run === relightRun) light(rest.length); };
   const step = () => {
     if (run !== relightRun) return;
-    for (const i of rest.splice(0, 16)) { entries[i].frame = frameOf(entries[i], settings); thumbnail(i); }
+    light(16);
     if (rest.length) setTimeout(step, 0);
     else packedFramesChanged();
   };
   if (rest.length) setTimeout(step, 0);
   else packedFramesChanged();
 }
+
+// Lights at once the frames relight() has not reached yet, so that what is
+// saved has the settings the controls show.
+let lightTheRest = () => {};
+
+// A download's handler, which saves the frames only once all are lit.
+const withEveryFrameLit = (save) => () => { lightTheRest(); save(); };
 
 // ---- Opening -------------------------------------------------------------
 
@@ -892,10 +903,10 @@ function wire() {
     stopPlaying(); entries = []; current = 0; forgetPlaced(); buildStrip(); showCurrent();
     showMessages([], $('errors')); showMessages([], $('notes'));
   });
-  $('download-lcd').addEventListener('click', downloadLcd);
-  $('download-bmp').addEventListener('click', downloadBmp);
-  $('download-c').addEventListener('click', downloadC);
-  $('copy-c').addEventListener('click', copyC);
+  $('download-lcd').addEventListener('click', withEveryFrameLit(downloadLcd));
+  $('download-bmp').addEventListener('click', withEveryFrameLit(downloadBmp));
+  $('download-c').addEventListener('click', withEveryFrameLit(downloadC));
+  $('copy-c').addEventListener('click', withEveryFrameLit(copyC));
   wirePacked();
 
   document.addEventListener('dragover', (event) => { event.preventDefault(); document.body.classList.add('dragging'); });

@@ -1168,8 +1168,13 @@ for (const engine of engines) {
           if (files[0] === twelve) {
             // The frames are a strip that scrolls sideways: one row, not a column down the page.
             assert.equal(await page.$$eval('#strip li', (list) => list.length), 12);
-            const [first, last] = [await box('#strip li:first-child'), await box('#strip li:last-child')];
-            assert.equal(last.top, first.top, `${where}: the strip wraps`);
+            // Its thumbnails are drawn as they come into view: the row is judged once they are.
+            const oneRow = () => {
+              const items = document.querySelectorAll('#strip li');
+              return items[0].getBoundingClientRect().top === items[items.length - 1].getBoundingClientRect().top;
+            };
+            await page.waitForFunction(oneRow, { timeout: 5000 }).catch(() => {});
+            assert.ok(await page.evaluate(oneRow), `${where}: the strip wraps`);
             assert.ok(await page.$eval('#strip', (e) => e.scrollWidth > e.clientWidth), `${where}: the strip does not scroll`);
           }
         }
