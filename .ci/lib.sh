@@ -27,7 +27,17 @@ need_packages() {  # package...
 TEST_PACKAGES=(cmake ninja-build g++ libgtest-dev binutils file mandoc groff-base netpbm imagemagick python3-pil
                libpng-dev libjpeg62-turbo-dev libgif-dev libwebp-dev strace util-linux)
 
-lane() { printf '\n=== %s\n' "$1"; }
+# Starts a part of a lane, saying how far into the lane it starts: seconds on
+# the clock, and processor seconds of the lane's finished commands.
+lane() {  # title
+    local times processor
+    times=$(mktemp)
+    times > "$times"  # in this shell, not a subshell, to see its children's times
+    processor=$(awk 'END { for (i = 1; i <= 2; ++i) { split($i, t, /[ms]/); total += 60 * t[1] + t[2] }
+                           printf "%.0f", total }' "$times")
+    rm -f "$times"
+    printf '\n=== %s [at %s s, %s s of processor time]\n' "$1" "$SECONDS" "$processor"
+}
 
 # Debian's own rules for links and files in sticky world-writable folders
 # (systemd's defaults), which a container may start without; the tests of
