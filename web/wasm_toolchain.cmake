@@ -1,19 +1,22 @@
 # pixfold_find_wasm_compiler(<variable>)
 #
 # Sets <variable> to a clang++ that compiles C++20 against libc++'s headers
-# for wasm32 and links with lld into a module without a C library, and
-# PIXFOLD_WASM_FLAGS to the flags that do it; <variable> is false when there
+# for wasm32 and links with lld into a module without a C library, with
+# PIXFOLD_WASM_COMPILE_FLAGS and PIXFOLD_WASM_LINK_FLAGS, the flags that do
+# it; <variable> is false when there
 # is none. A compiler found is cached, tried once on a small file that uses
 # the same headers as the core library; none found is not, so configuring
 # again after installing the packages finds them. Setting <variable> to
 # <variable>-NOTFOUND leaves the page out.
 include_guard(GLOBAL)
 
-set(PIXFOLD_WASM_FLAGS
-    --target=wasm32-wasi -std=c++20 -ffreestanding -nostdlib -Oz -mbulk-memory -fno-exceptions -fno-rtti
+set(PIXFOLD_WASM_COMPILE_FLAGS
+    --target=wasm32-wasi -std=c++20 -ffreestanding -Oz -mbulk-memory -fno-exceptions -fno-rtti
     # libc++'s strings and containers from its headers alone: no library of
     # it is linked.
-    -D_LIBCPP_DISABLE_EXTERN_TEMPLATE
+    -D_LIBCPP_DISABLE_EXTERN_TEMPLATE)
+set(PIXFOLD_WASM_LINK_FLAGS
+    --target=wasm32-wasi -nostdlib
     # No start function: the page calls the exports. The stack goes first, so
     # that running past its end traps instead of overwriting data.
     -Wl,--no-entry -Wl,--strip-all -Wl,--stack-first -Wl,-z,stack-size=1048576)
@@ -48,7 +51,7 @@ extern \"C\" __attribute__((export_name(\"probe\"))) std::uint32_t probe(std::ui
             continue()
         endif()
         execute_process(
-            COMMAND "${candidate}" ${PIXFOLD_WASM_FLAGS} -o "${probe_folder}/probe.wasm" "${probe_folder}/probe.cpp"
+            COMMAND "${candidate}" ${PIXFOLD_WASM_COMPILE_FLAGS} ${PIXFOLD_WASM_LINK_FLAGS} -o "${probe_folder}/probe.wasm" "${probe_folder}/probe.cpp"
             RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
         if(status EQUAL 0)
             set(found "${candidate}")
