@@ -1,6 +1,8 @@
 #include "frame_coding.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -128,19 +130,122 @@ struct Copies {
     Longest far;   // every copy
 };
 
+// For each byte value, the positions of `both` that hold it, read from the
+// last back: bit q of a value's words is position 2 * SIZE - 1 - q. So the
+// distances at which a position's byte appears before it are one run of bits.
+class Repeats {
+public:
+    explicit Repeats(const std::uint8_t* both) : both_(both), bits_(256 * WORDS_A_VALUE)
+    {
+        for (std::size_t at = 0; at < 2 * SIZE; ++at) {
+            const std::size_t q = 2 * SIZE - 1 - at;
+            bits_[both[at] * WORDS_A_VALUE + q / 64] |= std::uint64_t{1} << (q % 64);
+        }
+    }
+
+    // Word `word` of the distances at which the new frame's byte at `at`
+    // equals the byte that many positions before it: bit b stands for the
+    // distance 64 * word + b + 1.
+    [[nodiscard]] std::uint64_t word(std::size_t at, std::size_t word) const
+    {
+        const std::size_t offset = SIZE - at;
+        const std::size_t first = both_[SIZE + at] * WORDS_A_VALUE + offset / 64 + word;
+        const std::size_t shift = offset % 64;
+        // Two steps, so that a shift of 0 takes nothing from the next word.
+        return bits_[first] >> shift | (bits_[first + 1] << 1U) << (63 - shift);
+    }
+
+    static constexpr std::size_t DISTANCE_WORDS = SIZE / 64;
+
+private:
+    // One more than the positions need, for the word after the last.
+    static constexpr std::size_t WORDS_A_VALUE = 2 * SIZE / 64 + 1;
+    const std::uint8_t* both_;
+    std::vector<std::uint64_t> bits_;
+};
+
+// For every position, the longest copy with no shift and a distance from
+// `shortest` to `longest`, and of those the shortest distance: what trying
+// each distance in turn, from the shortest, and keeping only a longer run
+// would find. Worked from the end back: a run one position later that
+// still matches here is the longest here too (no distance can gain more
+// than the one position), so only where it breaks are the distances
+// searched, narrowed a position at a time to those that still match.
+void find_longest_copies(const Frames& frames, const Repeats& repeats, std::size_t shortest, std::size_t longest,
+                         Longest& copies)
+{
+    const std::size_t first_word = (shortest - 1) / 64;
+    const std::size_t last_word = (longest - 1) / 64;
+    auto mask = [&](std::size_t word) {
+        std::uint64_t bits = ~std::uint64_t{0};
+        if (word == first_word) {
+            bits &= ~std::uint64_t{0} << ((shortest - 1) % 64);
+        }
+        if (word == last_word) {
+            bits &= ~std::uint64_t{0} >> (63 - (longest - 1) % 64);
+        }
+        return bits;
+    };
+    using Words = std::array<std::uint64_t, Repeats::DISTANCE_WORDS>;
+    Words first{};
+    Words second{};
+    const std::uint8_t* both = frames.both.data();
+    std::size_t run = 0;
+    std::size_t distance = 0;
+    for (std::size_t at = SIZE; at-- > 0;) {
+        if (run != 0 && both[SIZE + at] == both[SIZE + at - distance]) {
+            copies.offer(at, ++run, static_cast<std::uint16_t>(distance - 1));
+            continue;
+        }
+        // The distances that match here, then those that match on and on.
+        Words* live = &first;
+        Words* kept = &second;
+        std::size_t low = first_word;
+        std::size_t high = last_word + 1;
+        for (std::size_t word = low; word < high; ++word) {
+            (*live)[word] = repeats.word(at, word) & mask(word);
+        }
+        auto narrow = [&] {
+            while (low < high && (*live)[low] == 0) {
+                ++low;
+            }
+            while (high > low && (*live)[high - 1] == 0) {
+                --high;
+            }
+        };
+        narrow();
+        run = 0;
+        if (low == high) {
+            continue;
+        }
+        for (run = 1; at + run < SIZE; ++run) {
+            std::uint64_t any = 0;
+            for (std::size_t word = low; word < high; ++word) {
+                (*kept)[word] = (*live)[word] & repeats.word(at + run, word);
+                any |= (*kept)[word];
+            }
+            if (any == 0) {
+                break;
+            }
+            std::swap(live, kept);
+            narrow();
+        }
+        distance = 64 * low + static_cast<std::size_t>(std::countr_zero((*live)[low])) + 1;
+        copies.offer(at, run, static_cast<std::uint16_t>(distance - 1));
+    }
+}
+
 // The copies of every distance with no shift.
 void find_plain_copies(const Frames& frames, Copies& copies)
 {
-    const std::uint8_t* target = frames.target;
-    std::vector<std::uint16_t> run(SIZE + 1);
-    for (std::size_t distance = 1; distance <= SIZE; ++distance) {
-        const std::uint8_t* source = target - distance;
-        for (std::size_t at = SIZE; at-- > 0;) {
-            run[at] = source[at] == target[at] ? static_cast<std::uint16_t>(run[at + 1] + 1) : 0;
-        }
-        const auto from = static_cast<std::uint16_t>(distance - 1);
-        Longest& kind = distance == SIZE ? copies.same : distance <= 256 ? copies.near : copies.far;
-        kind.offer_all(run, from);
+    const Repeats repeats(frames.both.data());
+    find_longest_copies(frames, repeats, 1, 256, copies.near);
+    find_longest_copies(frames, repeats, 257, SIZE - 1, copies.far);
+    const std::uint8_t* both = frames.both.data();
+    std::size_t run = 0;
+    for (std::size_t at = SIZE; at-- > 0;) {
+        run = both[SIZE + at] == both[at] ? run + 1 : 0;
+        copies.same.offer(at, run, static_cast<std::uint16_t>(SIZE - 1));
     }
     for (std::size_t at = 0; at < SIZE; ++at) {
         copies.far.offer(at, copies.near.length(at), copies.near.source(at));
