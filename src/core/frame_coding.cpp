@@ -34,38 +34,42 @@ std::size_t place_of(FrameOrder order, std::size_t at)
     return (at & MASK) ^ (order == FrameOrder::backward ? MASK : 0);
 }
 
-// Minimum and where it is over a range, for the parse's look-ahead.
-class MinTree {
+// The least value over a range of places and the first place that holds
+// it, for the parse's look-ahead. The parse sets the places from the last
+// back and asks only about places it has set. Each place keeps the least
+// over the 2^k places from it for every k, so that any range is the
+// overlap of two of those.
+class MinTable {
 public:
-    MinTree() : nodes_(2 * LEAVES, {std::numeric_limits<int>::max(), 0}) {}
+    MinTable() : levels_(LEVELS * PLACES) {}
 
+    // `value` is at least 0 and below 2^20; a frame's costs are far below.
     void set(std::size_t at, int value)
     {
-        std::size_t node = at + LEAVES;
-        nodes_[node] = {value, at};
-        for (node /= 2; node != 0; node /= 2) {
-            nodes_[node] = std::min(nodes_[2 * node], nodes_[2 * node + 1]);
+        levels_[at] = static_cast<std::uint32_t>(value) << PLACE_BITS | static_cast<std::uint32_t>(at);
+        for (std::size_t level = 1, half = 1; level < LEVELS; ++level, half *= 2) {
+            const std::uint32_t* below = &levels_[(level - 1) * PLACES];
+            levels_[level * PLACES + at] = at + half < PLACES ? std::min(below[at], below[at + half]) : below[at];
         }
     }
 
     // The least value from `first` to `last`, both included, and its place.
     [[nodiscard]] std::pair<int, std::size_t> least(std::size_t first, std::size_t last) const
     {
-        std::pair<int, std::size_t> best{std::numeric_limits<int>::max(), 0};
-        for (std::size_t low = first + LEAVES, high = last + LEAVES + 1; low < high; low /= 2, high /= 2) {
-            if ((low & 1U) != 0) {
-                best = std::min(best, nodes_[low++]);
-            }
-            if ((high & 1U) != 0) {
-                best = std::min(best, nodes_[--high]);
-            }
-        }
-        return best;
+        const auto level = static_cast<std::size_t>(std::bit_width(last - first + 1) - 1);
+        const std::uint32_t* row = &levels_[level * PLACES];
+        const std::uint32_t best = std::min(row[first], row[last + 1 - (std::size_t{1} << level)]);
+        return {static_cast<int>(best >> PLACE_BITS), best & PLACE_MASK};
     }
 
 private:
-    static constexpr std::size_t LEAVES = 4096;
-    std::vector<std::pair<int, std::size_t>> nodes_;
+    static constexpr std::size_t PLACES = SIZE + 1;
+    static constexpr std::size_t LEVELS = 12;  // ranges of up to 2^11 places
+    static constexpr unsigned PLACE_BITS = 12;
+    static constexpr std::uint32_t PLACE_MASK = (1U << PLACE_BITS) - 1;
+    // Value and place in one word, so that the least word is the least
+    // value at its first place.
+    std::vector<std::uint32_t> levels_;
 };
 
 // For each position, the longest run one kind of copy gives there, and its
@@ -305,15 +309,15 @@ constexpr int LONG_COUNT_BYTES = 2;
 std::vector<Choice> parse(const Copies& copies)
 {
     std::vector<Choice> choices(SIZE + 1);
-    MinTree costs;     // the cost from u on
-    MinTree literals;  // the same plus u, for literals up to u
+    MinTable costs;     // the cost from u on
+    MinTable literals;  // the same plus u, for literals up to u
     costs.set(SIZE, 0);
     literals.set(SIZE, static_cast<int>(SIZE));
     for (std::size_t at = SIZE; at-- > 0;) {
         int best = std::numeric_limits<int>::max();
         Choice chosen;
         // Runs of `longest` counts: the cheapest place to end, in each tier.
-        auto try_counts = [&](std::size_t longest, const MinTree& tree, int bytes, int per_position, Kind kind,
+        auto try_counts = [&](std::size_t longest, const MinTable& tree, int bytes, int per_position, Kind kind,
                               std::uint16_t source) {
             for (const auto& [low, high, extra] :
                  {std::tuple{std::size_t{1}, std::min(SHORT_COUNTS, longest), 0},
