@@ -56,7 +56,7 @@ public:
     // The least value from `first` to `last`, both included, and its place.
     [[nodiscard]] std::pair<int, std::size_t> least(std::size_t first, std::size_t last) const
     {
-        const auto level = static_cast<std::size_t>(std::bit_width(last - first + 1) - 1);
+        const auto level = static_cast<std::size_t>(std::bit_width((last - first + 1) >> 1U));  // floor(log2)
         const std::uint32_t* row = &levels_[level * PLACES];
         const std::uint32_t best = std::min(row[first], row[last + 1 - (std::size_t{1} << level)]);
         return {static_cast<int>(best >> PLACE_BITS), best & PLACE_MASK};
@@ -168,73 +168,85 @@ private:
     std::vector<std::uint64_t> bits_;
 };
 
+// The distances from `shortest` to `longest` in word `word` of the
+// distances (Repeats::word).
+std::uint64_t window_mask(std::size_t word, std::size_t shortest, std::size_t longest)
+{
+    std::uint64_t bits = ~std::uint64_t{0};
+    if (word == (shortest - 1) / 64) {
+        bits &= ~std::uint64_t{0} << ((shortest - 1) % 64);
+    }
+    if (word == (longest - 1) / 64) {
+        bits &= ~std::uint64_t{0} >> (63 - (longest - 1) % 64);
+    }
+    return bits;
+}
+
+// The longest run of copies with no shift from `at`, at a distance from
+// `shortest` to `longest`, and the shortest distance that gives it; a run
+// of 0 where none matches. The distances that match at `at` are narrowed a
+// position at a time to those that still match, until none would.
+std::pair<std::size_t, std::size_t> longest_copy(const Repeats& repeats, std::size_t at, std::size_t shortest,
+                                                 std::size_t longest)
+{
+    using Words = std::array<std::uint64_t, Repeats::DISTANCE_WORDS>;
+    Words first{};
+    Words second{};
+    Words* live = &first;
+    Words* kept = &second;
+    std::size_t low = (shortest - 1) / 64;
+    std::size_t high = (longest - 1) / 64 + 1;
+    for (std::size_t word = low; word < high; ++word) {
+        (*live)[word] = repeats.word(at, word) & window_mask(word, shortest, longest);
+    }
+    // Leaves out the empty words at either end.
+    auto narrow = [&] {
+        while (low < high && (*live)[low] == 0) {
+            ++low;
+        }
+        while (high > low && (*live)[high - 1] == 0) {
+            --high;
+        }
+    };
+    narrow();
+    if (low == high) {
+        return {0, 0};
+    }
+    std::size_t run = 1;
+    for (; at + run < SIZE; ++run) {
+        std::uint64_t any = 0;
+        for (std::size_t word = low; word < high; ++word) {
+            (*kept)[word] = (*live)[word] & repeats.word(at + run, word);
+            any |= (*kept)[word];
+        }
+        if (any == 0) {
+            break;
+        }
+        std::swap(live, kept);
+        narrow();
+    }
+    return {run, 64 * low + static_cast<std::size_t>(std::countr_zero((*live)[low])) + 1};
+}
+
 // For every position, the longest copy with no shift and a distance from
 // `shortest` to `longest`, and of those the shortest distance: what trying
 // each distance in turn, from the shortest, and keeping only a longer run
 // would find. Worked from the end back: a run one position later that
 // still matches here is the longest here too (no distance can gain more
 // than the one position), so only where it breaks are the distances
-// searched, narrowed a position at a time to those that still match.
+// searched.
 void find_longest_copies(const Frames& frames, const Repeats& repeats, std::size_t shortest, std::size_t longest,
                          Longest& copies)
 {
-    const std::size_t first_word = (shortest - 1) / 64;
-    const std::size_t last_word = (longest - 1) / 64;
-    auto mask = [&](std::size_t word) {
-        std::uint64_t bits = ~std::uint64_t{0};
-        if (word == first_word) {
-            bits &= ~std::uint64_t{0} << ((shortest - 1) % 64);
-        }
-        if (word == last_word) {
-            bits &= ~std::uint64_t{0} >> (63 - (longest - 1) % 64);
-        }
-        return bits;
-    };
-    using Words = std::array<std::uint64_t, Repeats::DISTANCE_WORDS>;
-    Words first{};
-    Words second{};
     const std::uint8_t* both = frames.both.data();
     std::size_t run = 0;
     std::size_t distance = 0;
     for (std::size_t at = SIZE; at-- > 0;) {
         if (run != 0 && both[SIZE + at] == both[SIZE + at - distance]) {
-            copies.offer(at, ++run, static_cast<std::uint16_t>(distance - 1));
-            continue;
+            ++run;
+        } else {
+            std::tie(run, distance) = longest_copy(repeats, at, shortest, longest);
         }
-        // The distances that match here, then those that match on and on.
-        Words* live = &first;
-        Words* kept = &second;
-        std::size_t low = first_word;
-        std::size_t high = last_word + 1;
-        for (std::size_t word = low; word < high; ++word) {
-            (*live)[word] = repeats.word(at, word) & mask(word);
-        }
-        auto narrow = [&] {
-            while (low < high && (*live)[low] == 0) {
-                ++low;
-            }
-            while (high > low && (*live)[high - 1] == 0) {
-                --high;
-            }
-        };
-        narrow();
-        run = 0;
-        if (low == high) {
-            continue;
-        }
-        for (run = 1; at + run < SIZE; ++run) {
-            std::uint64_t any = 0;
-            for (std::size_t word = low; word < high; ++word) {
-                (*kept)[word] = (*live)[word] & repeats.word(at + run, word);
-                any |= (*kept)[word];
-            }
-            if (any == 0) {
-                break;
-            }
-            std::swap(live, kept);
-            narrow();
-        }
-        distance = 64 * low + static_cast<std::size_t>(std::countr_zero((*live)[low])) + 1;
         copies.offer(at, run, static_cast<std::uint16_t>(distance - 1));
     }
 }

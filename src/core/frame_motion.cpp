@@ -26,13 +26,14 @@ Columns columns_of(const DisplayImage& image)
 // The columns of `columns` moved down by dy pixels (up for a negative dy),
 // with MAX_MOTION empty columns either side: moved across by dx, column x
 // is entry x - dx + MAX_MOTION.
-using MovedColumns = std::array<std::uint64_t, IMAGE_WIDTH + 2 * MAX_MOTION>;
+constexpr auto MARGIN = static_cast<std::size_t>(MAX_MOTION);
+using MovedColumns = std::array<std::uint64_t, IMAGE_WIDTH + 2 * MARGIN>;
 
 MovedColumns moved_down(const Columns& columns, int dy)
 {
     MovedColumns moved{};
     for (std::size_t x = 0; x < IMAGE_WIDTH; ++x) {
-        moved[x + MAX_MOTION] = dy >= 0 ? columns[x] << dy : columns[x] >> -dy;
+        moved[x + MARGIN] = dy >= 0 ? columns[x] << dy : columns[x] >> -dy;
     }
     return moved;
 }
@@ -56,19 +57,21 @@ int bits_set(std::size_t count, Word word)
     std::uint64_t fours = 0;
     std::uint64_t eights = 0;
     int sixteens = 0;
+    // Eight words from `first` into ones, twos and fours; gives back the
+    // carries into eights.
+    auto add_eight = [&](std::size_t first) {
+        const std::uint64_t twos_a = add(ones, word(first), word(first + 1));
+        const std::uint64_t twos_b = add(ones, word(first + 2), word(first + 3));
+        const std::uint64_t fours_a = add(twos, twos_a, twos_b);
+        const std::uint64_t twos_c = add(ones, word(first + 4), word(first + 5));
+        const std::uint64_t twos_d = add(ones, word(first + 6), word(first + 7));
+        const std::uint64_t fours_b = add(twos, twos_c, twos_d);
+        return add(fours, fours_a, fours_b);
+    };
     for (std::size_t at = 0; at < count; at += 16) {
-        std::uint64_t eights_carried[2];
-        for (std::size_t half = 0; half < 2; ++half) {
-            const std::size_t first = at + 8 * half;
-            const std::uint64_t twos_a = add(ones, word(first), word(first + 1));
-            const std::uint64_t twos_b = add(ones, word(first + 2), word(first + 3));
-            const std::uint64_t fours_a = add(twos, twos_a, twos_b);
-            const std::uint64_t twos_c = add(ones, word(first + 4), word(first + 5));
-            const std::uint64_t twos_d = add(ones, word(first + 6), word(first + 7));
-            const std::uint64_t fours_b = add(twos, twos_c, twos_d);
-            eights_carried[half] = add(fours, fours_a, fours_b);
-        }
-        sixteens += std::popcount(add(eights, eights_carried[0], eights_carried[1]));
+        const std::uint64_t eights_a = add_eight(at);
+        const std::uint64_t eights_b = add_eight(at + 8);
+        sixteens += std::popcount(add(eights, eights_a, eights_b));
     }
     return 16 * sixteens + 8 * std::popcount(eights) + 4 * std::popcount(fours) + 2 * std::popcount(twos) +
            std::popcount(ones);
@@ -78,7 +81,7 @@ int bits_set(std::size_t count, Word word)
 // the dy of `moved`, over every `stride`-th column.
 int differences(const MovedColumns& moved, const Columns& next, int dx, std::size_t stride)
 {
-    const std::uint64_t* from = moved.data() + MAX_MOTION - dx;
+    const std::uint64_t* from = moved.data() + MAX_MOTION - dx;  // column x is from[x]
     return bits_set(IMAGE_WIDTH / stride, [&](std::size_t at) { return from[at * stride] ^ next[at * stride]; });
 }
 
