@@ -46,10 +46,15 @@ public:
     // `value` is at least 0 and below 2^20; a frame's costs are far below.
     void set(std::size_t at, int value)
     {
-        levels_[at] = static_cast<std::uint32_t>(value) << PLACE_BITS | static_cast<std::uint32_t>(at);
+        std::uint32_t least = static_cast<std::uint32_t>(value) << PLACE_BITS | static_cast<std::uint32_t>(at);
+        std::uint32_t* entry = &levels_[at];  // of each level in turn
+        *entry = least;
         for (std::size_t level = 1, half = 1; level < LEVELS; ++level, half *= 2) {
-            const std::uint32_t* below = &levels_[(level - 1) * PLACES];
-            levels_[level * PLACES + at] = at + half < PLACES ? std::min(below[at], below[at + half]) : below[at];
+            if (at + half < PLACES && entry[half] < least) {
+                least = entry[half];
+            }
+            entry += PLACES;
+            *entry = least;
         }
     }
 
@@ -147,19 +152,27 @@ public:
         }
     }
 
-    // Word `word` of the distances at which the new frame's byte at `at`
-    // equals the byte that many positions before it: bit b stands for the
-    // distance 64 * word + b + 1.
-    [[nodiscard]] std::uint64_t word(std::size_t at, std::size_t word) const
+    static constexpr std::size_t DISTANCE_WORDS = SIZE / 64;
+    // Bits over the distances: bit b of word w stands for the distance
+    // 64 * w + b + 1.
+    using Distances = std::array<std::uint64_t, DISTANCE_WORDS>;
+
+    // Words `low` to `high` of the distances of `with` at which the new
+    // frame's byte at `at` equals the byte that many positions before it,
+    // into `into`; whether there is any.
+    bool matching(std::size_t at, std::size_t low, std::size_t high, const Distances& with, Distances& into) const
     {
         const std::size_t offset = SIZE - at;
-        const std::size_t first = both_[SIZE + at] * WORDS_A_VALUE + offset / 64 + word;
+        const std::uint64_t* bits = &bits_[both_[SIZE + at] * WORDS_A_VALUE + offset / 64];
         const std::size_t shift = offset % 64;
-        // Two steps, so that a shift of 0 takes nothing from the next word.
-        return bits_[first] >> shift | (bits_[first + 1] << 1U) << (63 - shift);
+        std::uint64_t any = 0;
+        for (std::size_t word = low; word < high; ++word) {
+            // Two steps, so that a shift of 0 takes nothing from the next word.
+            into[word] = with[word] & (bits[word] >> shift | (bits[word + 1] << 1U) << (63 - shift));
+            any |= into[word];
+        }
+        return any != 0;
     }
-
-    static constexpr std::size_t DISTANCE_WORDS = SIZE / 64;
 
 private:
     // One more than the positions need, for the word after the last.
@@ -168,60 +181,51 @@ private:
     std::vector<std::uint64_t> bits_;
 };
 
-// The distances from `shortest` to `longest` in word `word` of the
-// distances (Repeats::word).
-std::uint64_t window_mask(std::size_t word, std::size_t shortest, std::size_t longest)
+// The distances from `shortest` to `longest`, and the words that hold them.
+struct Window {
+    Repeats::Distances distances{};
+    std::size_t low = 0;
+    std::size_t high = 0;
+};
+
+Window window_of(std::size_t shortest, std::size_t longest)
 {
-    std::uint64_t bits = ~std::uint64_t{0};
-    if (word == (shortest - 1) / 64) {
-        bits &= ~std::uint64_t{0} << ((shortest - 1) % 64);
+    Window window;
+    window.low = (shortest - 1) / 64;
+    window.high = (longest - 1) / 64 + 1;
+    for (std::size_t distance = shortest; distance <= longest; ++distance) {
+        window.distances[(distance - 1) / 64] |= std::uint64_t{1} << ((distance - 1) % 64);
     }
-    if (word == (longest - 1) / 64) {
-        bits &= ~std::uint64_t{0} >> (63 - (longest - 1) % 64);
-    }
-    return bits;
+    return window;
 }
 
-// The longest run of copies with no shift from `at`, at a distance from
-// `shortest` to `longest`, and the shortest distance that gives it; a run
-// of 0 where none matches. The distances that match at `at` are narrowed a
-// position at a time to those that still match, until none would.
-std::pair<std::size_t, std::size_t> longest_copy(const Repeats& repeats, std::size_t at, std::size_t shortest,
-                                                 std::size_t longest)
+// The longest run of copies with no shift from `at`, at a distance of
+// `window`, and the shortest distance that gives it; a run of 0 where none
+// matches. The distances that match at `at` are narrowed a position at a
+// time to those that still match, until none would.
+std::pair<std::size_t, std::size_t> longest_copy(const Repeats& repeats, std::size_t at, const Window& window)
 {
-    using Words = std::array<std::uint64_t, Repeats::DISTANCE_WORDS>;
-    Words first{};
-    Words second{};
-    Words* live = &first;
-    Words* kept = &second;
-    std::size_t low = (shortest - 1) / 64;
-    std::size_t high = (longest - 1) / 64 + 1;
-    for (std::size_t word = low; word < high; ++word) {
-        (*live)[word] = repeats.word(at, word) & window_mask(word, shortest, longest);
+    Repeats::Distances first;
+    Repeats::Distances second;
+    Repeats::Distances* live = &first;
+    Repeats::Distances* kept = &second;
+    std::size_t low = window.low;
+    std::size_t high = window.high;
+    if (!repeats.matching(at, low, high, window.distances, *live)) {
+        return {0, 0};
     }
     // Leaves out the empty words at either end.
     auto narrow = [&] {
-        while (low < high && (*live)[low] == 0) {
+        while ((*live)[low] == 0) {
             ++low;
         }
-        while (high > low && (*live)[high - 1] == 0) {
+        while ((*live)[high - 1] == 0) {
             --high;
         }
     };
     narrow();
-    if (low == high) {
-        return {0, 0};
-    }
     std::size_t run = 1;
-    for (; at + run < SIZE; ++run) {
-        std::uint64_t any = 0;
-        for (std::size_t word = low; word < high; ++word) {
-            (*kept)[word] = (*live)[word] & repeats.word(at + run, word);
-            any |= (*kept)[word];
-        }
-        if (any == 0) {
-            break;
-        }
+    for (; at + run < SIZE && repeats.matching(at + run, low, high, *live, *kept); ++run) {
         std::swap(live, kept);
         narrow();
     }
@@ -238,6 +242,7 @@ std::pair<std::size_t, std::size_t> longest_copy(const Repeats& repeats, std::si
 void find_longest_copies(const Frames& frames, const Repeats& repeats, std::size_t shortest, std::size_t longest,
                          Longest& copies)
 {
+    const Window window = window_of(shortest, longest);
     const std::uint8_t* both = frames.both.data();
     std::size_t run = 0;
     std::size_t distance = 0;
@@ -245,7 +250,7 @@ void find_longest_copies(const Frames& frames, const Repeats& repeats, std::size
         if (run != 0 && both[SIZE + at] == both[SIZE + at - distance]) {
             ++run;
         } else {
-            std::tie(run, distance) = longest_copy(repeats, at, shortest, longest);
+            std::tie(run, distance) = longest_copy(repeats, at, window);
         }
         copies.offer(at, run, static_cast<std::uint16_t>(distance - 1));
     }

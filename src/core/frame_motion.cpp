@@ -38,12 +38,11 @@ MovedColumns moved_down(const Columns& columns, int dy)
     return moved;
 }
 
-// The bits set in word(0) to word(count - 1), count a multiple of 16. A
+// The bits set in the first `count` of `words`, count a multiple of 16. A
 // carry-save adder sums sixteen words bit by bit first (Harley and Seal's
 // way), so that most words cost a few logical operations, not a count of
 // their bits, which is slow on processors without an instruction for it.
-template <typename Word>
-int bits_set(std::size_t count, Word word)
+int bits_set(const std::uint64_t* words, std::size_t count)
 {
     // Adds a and b to `sum`, bit by bit, and gives back the carries.
     auto add = [](std::uint64_t& sum, std::uint64_t a, std::uint64_t b) {
@@ -60,11 +59,12 @@ int bits_set(std::size_t count, Word word)
     // Eight words from `first` into ones, twos and fours; gives back the
     // carries into eights.
     auto add_eight = [&](std::size_t first) {
-        const std::uint64_t twos_a = add(ones, word(first), word(first + 1));
-        const std::uint64_t twos_b = add(ones, word(first + 2), word(first + 3));
+        const std::uint64_t* word = words + first;
+        const std::uint64_t twos_a = add(ones, word[0], word[1]);
+        const std::uint64_t twos_b = add(ones, word[2], word[3]);
         const std::uint64_t fours_a = add(twos, twos_a, twos_b);
-        const std::uint64_t twos_c = add(ones, word(first + 4), word(first + 5));
-        const std::uint64_t twos_d = add(ones, word(first + 6), word(first + 7));
+        const std::uint64_t twos_c = add(ones, word[4], word[5]);
+        const std::uint64_t twos_d = add(ones, word[6], word[7]);
         const std::uint64_t fours_b = add(twos, twos_c, twos_d);
         return add(fours, fours_a, fours_b);
     };
@@ -82,7 +82,12 @@ int bits_set(std::size_t count, Word word)
 int differences(const MovedColumns& moved, const Columns& next, int dx, std::size_t stride)
 {
     const std::uint64_t* from = moved.data() + MAX_MOTION - dx;  // column x is from[x]
-    return bits_set(IMAGE_WIDTH / stride, [&](std::size_t at) { return from[at * stride] ^ next[at * stride]; });
+    Columns differing;
+    const std::size_t count = IMAGE_WIDTH / stride;
+    for (std::size_t at = 0; at < count; ++at) {
+        differing[at] = from[at * stride] ^ next[at * stride];
+    }
+    return bits_set(differing.data(), count);
 }
 
 }  // namespace
