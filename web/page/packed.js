@@ -11,7 +11,7 @@
 const PACKED_SIZES_WAIT_MS = 300;
 let packedSizesTimer = null;
 // The sizes are packed by a worker with its own instance of the module:
-// packing takes about a millisecond a frame (some 3 s for the most frames the
+// packing takes about a millisecond a frame (some 2 s for the most frames the
 // page holds), which would stop the page. A worker still packing frames that
 // have changed since is ended and another started. Where no worker can be
 // made, the page packs for the sizes itself.
