@@ -141,7 +141,8 @@ struct Copies {
 
 // For each byte value, the positions of `both` that hold it, read from the
 // last back: bit q of a value's words is position 2 * SIZE - 1 - q. So the
-// distances at which a position's byte appears before it are one run of bits.
+// bits that follow a position's own bit are the distances, nearest first,
+// at which its byte appears before it.
 class Repeats {
 public:
     explicit Repeats(const std::uint8_t* both) : both_(both), bits_(256 * WORDS_A_VALUE)
