@@ -1,6 +1,8 @@
 #include "frame_coding.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -32,38 +34,47 @@ std::size_t place_of(FrameOrder order, std::size_t at)
     return (at & MASK) ^ (order == FrameOrder::backward ? MASK : 0);
 }
 
-// Minimum and where it is over a range, for the parse's look-ahead.
-class MinTree {
+// The least value over a range of places and the first place that holds
+// it, for the parse's look-ahead. The parse sets the places from the last
+// back and asks only about places it has set. Each place keeps the least
+// over the 2^k places from it for every k, so that any range is the
+// overlap of two of those.
+class MinTable {
 public:
-    MinTree() : nodes_(2 * LEAVES, {std::numeric_limits<int>::max(), 0}) {}
+    MinTable() : levels_(LEVELS * PLACES) {}
 
+    // `value` is at least 0 and below 2^20; a frame's costs are far below.
     void set(std::size_t at, int value)
     {
-        std::size_t node = at + LEAVES;
-        nodes_[node] = {value, at};
-        for (node /= 2; node != 0; node /= 2) {
-            nodes_[node] = std::min(nodes_[2 * node], nodes_[2 * node + 1]);
+        std::uint32_t least = static_cast<std::uint32_t>(value) << PLACE_BITS | static_cast<std::uint32_t>(at);
+        std::uint32_t* entry = &levels_[at];  // of each level in turn
+        *entry = least;
+        for (std::size_t level = 1, half = 1; level < LEVELS; ++level, half *= 2) {
+            if (at + half < PLACES && entry[half] < least) {
+                least = entry[half];
+            }
+            entry += PLACES;
+            *entry = least;
         }
     }
 
     // The least value from `first` to `last`, both included, and its place.
     [[nodiscard]] std::pair<int, std::size_t> least(std::size_t first, std::size_t last) const
     {
-        std::pair<int, std::size_t> best{std::numeric_limits<int>::max(), 0};
-        for (std::size_t low = first + LEAVES, high = last + LEAVES + 1; low < high; low /= 2, high /= 2) {
-            if ((low & 1U) != 0) {
-                best = std::min(best, nodes_[low++]);
-            }
-            if ((high & 1U) != 0) {
-                best = std::min(best, nodes_[--high]);
-            }
-        }
-        return best;
+        const auto level = static_cast<std::size_t>(std::bit_width((last - first + 1) >> 1U));  // floor(log2)
+        const std::uint32_t* row = &levels_[level * PLACES];
+        const std::uint32_t best = std::min(row[first], row[last + 1 - (std::size_t{1} << level)]);
+        return {static_cast<int>(best >> PLACE_BITS), best & PLACE_MASK};
     }
 
 private:
-    static constexpr std::size_t LEAVES = 4096;
-    std::vector<std::pair<int, std::size_t>> nodes_;
+    static constexpr std::size_t PLACES = SIZE + 1;
+    static constexpr std::size_t LEVELS = 12;  // ranges of up to 2^11 places
+    static constexpr unsigned PLACE_BITS = 12;
+    static constexpr std::uint32_t PLACE_MASK = (1U << PLACE_BITS) - 1;
+    // Value and place in one word, so that the least word is the least
+    // value at its first place.
+    std::vector<std::uint32_t> levels_;
 };
 
 // For each position, the longest run one kind of copy gives there, and its
@@ -128,19 +139,135 @@ struct Copies {
     Longest far;   // every copy
 };
 
+// For each byte value, the positions of `both` that hold it, read from the
+// last back: bit q of a value's words is position 2 * SIZE - 1 - q. So the
+// bits that follow a position's own bit are the distances, nearest first,
+// at which its byte appears before it.
+class Repeats {
+public:
+    explicit Repeats(const std::uint8_t* both) : both_(both), bits_(256 * WORDS_A_VALUE)
+    {
+        for (std::size_t at = 0; at < 2 * SIZE; ++at) {
+            const std::size_t q = 2 * SIZE - 1 - at;
+            bits_[both[at] * WORDS_A_VALUE + q / 64] |= std::uint64_t{1} << (q % 64);
+        }
+    }
+
+    static constexpr std::size_t DISTANCE_WORDS = SIZE / 64;
+    // Bits over the distances: bit b of word w stands for the distance
+    // 64 * w + b + 1.
+    using Distances = std::array<std::uint64_t, DISTANCE_WORDS>;
+
+    // Words `low` to `high` of the distances of `with` at which the new
+    // frame's byte at `at` equals the byte that many positions before it,
+    // into `into`; whether there is any.
+    bool matching(std::size_t at, std::size_t low, std::size_t high, const Distances& with, Distances& into) const
+    {
+        const std::size_t offset = SIZE - at;
+        const std::uint64_t* bits = &bits_[both_[SIZE + at] * WORDS_A_VALUE + offset / 64];
+        const std::size_t shift = offset % 64;
+        std::uint64_t any = 0;
+        for (std::size_t word = low; word < high; ++word) {
+            // Two steps, so that a shift of 0 takes nothing from the next word.
+            into[word] = with[word] & (bits[word] >> shift | (bits[word + 1] << 1U) << (63 - shift));
+            any |= into[word];
+        }
+        return any != 0;
+    }
+
+private:
+    // One more than the positions need, for the word after the last.
+    static constexpr std::size_t WORDS_A_VALUE = 2 * SIZE / 64 + 1;
+    const std::uint8_t* both_;
+    std::vector<std::uint64_t> bits_;
+};
+
+// The distances from `shortest` to `longest`, and the words that hold them.
+struct Window {
+    Repeats::Distances distances{};
+    std::size_t low = 0;
+    std::size_t high = 0;
+};
+
+Window window_of(std::size_t shortest, std::size_t longest)
+{
+    Window window;
+    window.low = (shortest - 1) / 64;
+    window.high = (longest - 1) / 64 + 1;
+    for (std::size_t distance = shortest; distance <= longest; ++distance) {
+        window.distances[(distance - 1) / 64] |= std::uint64_t{1} << ((distance - 1) % 64);
+    }
+    return window;
+}
+
+// The longest run of copies with no shift from `at`, at a distance of
+// `window`, and the shortest distance that gives it; a run of 0 where none
+// matches. The distances that match at `at` are narrowed a position at a
+// time to those that still match, until none would.
+std::pair<std::size_t, std::size_t> longest_copy(const Repeats& repeats, std::size_t at, const Window& window)
+{
+    Repeats::Distances first;
+    Repeats::Distances second;
+    Repeats::Distances* live = &first;
+    Repeats::Distances* kept = &second;
+    std::size_t low = window.low;
+    std::size_t high = window.high;
+    if (!repeats.matching(at, low, high, window.distances, *live)) {
+        return {0, 0};
+    }
+    // Leaves out the empty words at either end.
+    auto narrow = [&] {
+        while ((*live)[low] == 0) {
+            ++low;
+        }
+        while ((*live)[high - 1] == 0) {
+            --high;
+        }
+    };
+    narrow();
+    std::size_t run = 1;
+    for (; at + run < SIZE && repeats.matching(at + run, low, high, *live, *kept); ++run) {
+        std::swap(live, kept);
+        narrow();
+    }
+    return {run, 64 * low + static_cast<std::size_t>(std::countr_zero((*live)[low])) + 1};
+}
+
+// For every position, the longest copy with no shift and a distance from
+// `shortest` to `longest`, and of those the shortest distance: what trying
+// each distance in turn, from the shortest, and keeping only a longer run
+// would find. Worked from the end back: a run one position later that
+// still matches here is the longest here too (no distance can gain more
+// than the one position), so only where it breaks are the distances
+// searched.
+void find_longest_copies(const Frames& frames, const Repeats& repeats, std::size_t shortest, std::size_t longest,
+                         Longest& copies)
+{
+    const Window window = window_of(shortest, longest);
+    const std::uint8_t* both = frames.both.data();
+    std::size_t run = 0;
+    std::size_t distance = 0;
+    for (std::size_t at = SIZE; at-- > 0;) {
+        if (run != 0 && both[SIZE + at] == both[SIZE + at - distance]) {
+            ++run;
+        } else {
+            std::tie(run, distance) = longest_copy(repeats, at, window);
+        }
+        copies.offer(at, run, static_cast<std::uint16_t>(distance - 1));
+    }
+}
+
 // The copies of every distance with no shift.
 void find_plain_copies(const Frames& frames, Copies& copies)
 {
-    const std::uint8_t* target = frames.target;
-    std::vector<std::uint16_t> run(SIZE + 1);
-    for (std::size_t distance = 1; distance <= SIZE; ++distance) {
-        const std::uint8_t* source = target - distance;
-        for (std::size_t at = SIZE; at-- > 0;) {
-            run[at] = source[at] == target[at] ? static_cast<std::uint16_t>(run[at + 1] + 1) : 0;
-        }
-        const auto from = static_cast<std::uint16_t>(distance - 1);
-        Longest& kind = distance == SIZE ? copies.same : distance <= 256 ? copies.near : copies.far;
-        kind.offer_all(run, from);
+    const Repeats repeats(frames.both.data());
+    find_longest_copies(frames, repeats, 1, 256, copies.near);
+    find_longest_copies(frames, repeats, 257, SIZE - 1, copies.far);
+    const std::uint8_t* both = frames.both.data();
+    std::size_t run = 0;
+    for (std::size_t at = SIZE; at-- > 0;) {
+        run = both[SIZE + at] == both[at] ? run + 1 : 0;
+        copies.same.offer(at, run, static_cast<std::uint16_t>(SIZE - 1));
     }
     for (std::size_t at = 0; at < SIZE; ++at) {
         copies.far.offer(at, copies.near.length(at), copies.near.source(at));
@@ -200,15 +327,15 @@ constexpr int LONG_COUNT_BYTES = 2;
 std::vector<Choice> parse(const Copies& copies)
 {
     std::vector<Choice> choices(SIZE + 1);
-    MinTree costs;     // the cost from u on
-    MinTree literals;  // the same plus u, for literals up to u
+    MinTable costs;     // the cost from u on
+    MinTable literals;  // the same plus u, for literals up to u
     costs.set(SIZE, 0);
     literals.set(SIZE, static_cast<int>(SIZE));
     for (std::size_t at = SIZE; at-- > 0;) {
         int best = std::numeric_limits<int>::max();
         Choice chosen;
         // Runs of `longest` counts: the cheapest place to end, in each tier.
-        auto try_counts = [&](std::size_t longest, const MinTree& tree, int bytes, int per_position, Kind kind,
+        auto try_counts = [&](std::size_t longest, const MinTable& tree, int bytes, int per_position, Kind kind,
                               std::uint16_t source) {
             for (const auto& [low, high, extra] :
                  {std::tuple{std::size_t{1}, std::min(SHORT_COUNTS, longest), 0},

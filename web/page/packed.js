@@ -11,10 +11,10 @@
 const PACKED_SIZES_WAIT_MS = 300;
 let packedSizesTimer = null;
 // The sizes are packed by a worker with its own instance of the module:
-// packing takes milliseconds a frame (some 18 s for the most frames the page
-// holds), which would stop the page. A worker still packing frames that have
-// changed since is ended and another started. Where no worker can be made,
-// the page packs for the sizes itself.
+// packing takes about a millisecond a frame (some 2 s for the most frames the
+// page holds), which would stop the page. A worker still packing frames that
+// have changed since is ended and another started. Where no worker can be
+// made, the page packs for the sizes itself.
 let packedModule = null;
 let packedWorkerUrl = null;
 let packedSizesWorker = null;

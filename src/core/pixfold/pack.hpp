@@ -25,7 +25,7 @@ struct PackOptions {
 
 // The packed animation of `frames`, frame i shown for delays_ms[i]
 // milliseconds. Playing it gives back every frame byte for byte. Searches
-// each frame's coding thoroughly, so it takes some milliseconds a frame.
+// each frame's coding thoroughly, which takes about a millisecond a frame.
 // Returns an empty vector, packing nothing, when there are no frames, more
 // than MAX_PACKED_FRAMES, or not one delay for each frame.
 std::vector<std::uint8_t> pack_frames(std::span<const DisplayImage> frames, std::span<const std::uint16_t> delays_ms,
