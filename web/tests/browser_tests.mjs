@@ -6,13 +6,16 @@
 //
 // PIXFOLD_BUILD names the build folder (default build); PIXFOLD_ENGINES the
 // browsers, "chromium,firefox" by default; PIXFOLD_CHROMIUM and PIXFOLD_FIREFOX
-// their executables, when they are not on PATH.
+// their executables, when they are not on PATH. PIXFOLD_SHARD=k/n runs the
+// k-th of n shares of each browser's tests (every n-th test from the k-th),
+// so that n processes, each with its own browser and download folder, run
+// them all at once.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { existsSync, linkSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { basename, join } from 'node:path';
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { after, before, beforeEach, describe, test as nodeTest } from 'node:test';
 import {
   BUILD, DITHERING, ENGINES, FIT, FRAME_SIZE, PAPER, REPOSITORY, ROTATION, button, chooseFiles, click, control, crc32, download, frames, launch,
   nativeFrame, orientedFrame, rendererMemory,
@@ -20,6 +23,10 @@ import {
 } from './lib.mjs';
 
 const engines = (process.env.PIXFOLD_ENGINES || 'chromium,firefox').split(',').filter(Boolean);
+const [shard, shards] = (process.env.PIXFOLD_SHARD || '1/1').split('/').map(Number);
+if (!(Number.isInteger(shard) && Number.isInteger(shards) && shard >= 1 && shard <= shards)) {
+  throw new Error(`PIXFOLD_SHARD is ${process.env.PIXFOLD_SHARD}, not k/n with 1 <= k <= n`);
+}
 const screenshotAt = process.argv.indexOf('--screenshot');
 const screenshot = screenshotAt > 0 ? process.argv[screenshotAt + 1] : null;
 
@@ -234,9 +241,10 @@ writeFileSync(fixture('upright.png'), pngFile(upright));
 const wide = [testPicture(512, 64, 5), testPicture(512, 64, 6)];
 wide.forEach((picture, i) => writeFileSync(fixture(`wide-${i + 1}.png`), pngFile(picture)));
 
-// A hundred photos of 2.4 megapixels, one picture under a hundred names.
+// A hundred photos of 2.4 megapixels, one picture under a hundred names;
+// made where Chromium runs, the one browser whose memory is measured.
 const PHOTOS = 100;
-const photoMade = spawnSync('convert', ['-seed', '7', '-size', '1900x1264', 'plasma:', '-quality', '90',
+const photoMade = engines.includes('chromium') && spawnSync('convert', ['-seed', '7', '-size', '1900x1264', 'plasma:', '-quality', '90',
   fixture('photo-0.jpg')]).status === 0;
 const photos = Array.from({ length: PHOTOS }, (_, i) => fixture(`photo-${i}.jpg`));
 if (photoMade) photos.slice(1).forEach((path) => linkSync(photos[0], path));
@@ -386,16 +394,16 @@ for (const engine of engines) {
       browser = await launch(engine, downloads);
     });
     after(async () => { await browser?.close(); });
-    // Headless Firefox, driven over WebDriver BiDi, now and then ends in the
-    // middle of a run once several tests have opened their pages in it (each
-    // test alone passes); a fresh one every few tests keeps that from ending
-    // the run, and a browser that has ended is started again.
-    let tests = 0;
+    // Each test has a browser context of its own (openPage); a browser that
+    // has ended is started again, so that it fails one test, not the rest.
     beforeEach(async () => {
-      if (browser?.connected && (engine !== 'firefox' || ++tests % 4 !== 0)) return;
+      if (browser?.connected) return;
       await browser?.close().catch(() => {});
       browser = await launch(engine, downloads);
     });
+    // The tests of this shard: every shards-th, in the order written.
+    let written = 0;
+    const test = (...args) => { if (written++ % shards === shard - 1) nodeTest(...args); };
 
     test('a BMP of pixfold\'s shape gives the command\'s frame, and a white colour 0 is pointed out', async () => {
       const opened = await openPage(browser, downloads);
