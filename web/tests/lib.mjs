@@ -281,12 +281,31 @@ async function remembered(page, key, find) {
   return element;
 }
 
-// Clicks the element as a person does: scrolled into view, enabled, and once
-// it has stopped moving there (a page that has just opened pictures still
-// draws their thumbnails, and a click where a control was a moment ago lands
-// beside it).
+// Clicks the element as a person does, as puppeteer's locators click:
+// scrolled into view, enabled, and once it has stopped moving there. The page
+// can still move it as the click comes (the sizes beside Play are cleared at
+// each change and shown a moment later, and the rows below move): a click
+// that reached nothing that acts is given again, as a person clicks again; one
+// that reached another control fails here, by name.
 export async function click(element) {
-  await element.asLocator().click();
+  for (let attempt = 1; ; ++attempt) {
+    await element.evaluate(() => {
+      if (!window.clicksReached) document.addEventListener('click', (event) => { window.clicksReached.push(event.target); }, true);
+      window.clicksReached = [];
+    });
+    await element.asLocator().click();
+    const missed = await element.evaluate((e) => {
+      const reached = window.clicksReached;
+      window.clicksReached = [];
+      if (reached.some((target) => e.contains(target))) return null;
+      const acting = reached.filter((target) => target.closest('button, input, select, textarea, label, a, [tabindex]'));
+      return { names: reached.map((t) => t.id || t.tagName).join(', ') || 'nothing', acting: acting.length > 0 };
+    });
+    if (missed === null) return;
+    if (missed.acting || attempt === 3) {
+      throw new Error(`a click meant for ${await element.evaluate((e) => e.id || e.tagName)} reached ${missed.names}`);
+    }
+  }
 }
 
 // The button whose accessible name, as the browser computes it, is `name`.
