@@ -6,20 +6,27 @@
 //
 // PIXFOLD_BUILD names the build folder (default build); PIXFOLD_ENGINES the
 // browsers, "chromium,firefox" by default; PIXFOLD_CHROMIUM and PIXFOLD_FIREFOX
-// their executables, when they are not on PATH.
+// their executables, when they are not on PATH. PIXFOLD_SHARD=k/n runs the
+// k-th of n shares of each browser's tests (every n-th test from the k-th),
+// so that n processes, each with its own browser and download folder, run
+// them all at once.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { existsSync, linkSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { basename, join } from 'node:path';
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { after, before, beforeEach, describe, test as nodeTest } from 'node:test';
 import {
-  BUILD, DITHERING, ENGINES, FIT, FRAME_SIZE, PAPER, REPOSITORY, ROTATION, button, chooseFiles, control, crc32, download, frames, launch,
+  BUILD, DITHERING, ENGINES, FIT, FRAME_SIZE, PAPER, REPOSITORY, ROTATION, button, chooseFiles, click, control, crc32, download, frames, launch,
   nativeFrame, orientedFrame, rendererMemory,
   openPage, PNG_SIGNATURE, pngChunk, pngFile, pngHeader, pngImageData, run, scratchFolder, seeded, testPicture,
 } from './lib.mjs';
 
 const engines = (process.env.PIXFOLD_ENGINES || 'chromium,firefox').split(',').filter(Boolean);
+const [shard, shards] = (process.env.PIXFOLD_SHARD || '1/1').split('/').map(Number);
+if (!(Number.isInteger(shard) && Number.isInteger(shards) && shard >= 1 && shard <= shards)) {
+  throw new Error(`PIXFOLD_SHARD is ${process.env.PIXFOLD_SHARD}, not k/n with 1 <= k <= n`);
+}
 const screenshotAt = process.argv.indexOf('--screenshot');
 const screenshot = screenshotAt > 0 ? process.argv[screenshotAt + 1] : null;
 
@@ -234,9 +241,10 @@ writeFileSync(fixture('upright.png'), pngFile(upright));
 const wide = [testPicture(512, 64, 5), testPicture(512, 64, 6)];
 wide.forEach((picture, i) => writeFileSync(fixture(`wide-${i + 1}.png`), pngFile(picture)));
 
-// A hundred photos of 2.4 megapixels, one picture under a hundred names.
+// A hundred photos of 2.4 megapixels, one picture under a hundred names;
+// made where Chromium runs, the one browser whose memory is measured.
 const PHOTOS = 100;
-const photoMade = spawnSync('convert', ['-seed', '7', '-size', '1900x1264', 'plasma:', '-quality', '90',
+const photoMade = engines.includes('chromium') && spawnSync('convert', ['-seed', '7', '-size', '1900x1264', 'plasma:', '-quality', '90',
   fixture('photo-0.jpg')]).status === 0;
 const photos = Array.from({ length: PHOTOS }, (_, i) => fixture(`photo-${i}.jpg`));
 if (photoMade) photos.slice(1).forEach((path) => linkSync(photos[0], path));
@@ -296,13 +304,28 @@ async function chooseOption(page, label, optionText) {
   await select.select(value);
 }
 
-// Moves the slider with the keyboard: Home, then one step right at a time.
+// Moves the slider with the keyboard as a person does: Home or End, whichever
+// is nearer, then Page Up or Page Down (a tenth of the range) while more than
+// half a page is left, then the arrows a step at a time.
 async function slideTo(page, label, value) {
   const slider = await control(page, label);
   await slider.focus();
-  await page.keyboard.press('Home');
-  const minimum = Number(await slider.evaluate((s) => s.min));
-  for (let i = minimum; i < value; ++i) await page.keyboard.press('ArrowRight');
+  const [minimum, maximum] = await slider.evaluate((s) => [Number(s.min), Number(s.max)]);
+  await page.keyboard.press(value - minimum <= maximum - value ? 'Home' : 'End');
+  const pageStep = (maximum - minimum) / 10;
+  const read = async () => Number(await slider.evaluate((s) => s.value));
+  let at = await read();
+  let paging = true;
+  for (let presses = 0; at !== value; ++presses) {
+    assert.ok(presses <= maximum - minimum, `${label} does not reach ${value} by the keyboard; it stays at ${at}`);
+    const up = value > at;
+    paging &&= Math.abs(value - at) > pageStep / 2;
+    await page.keyboard.press(paging ? (up ? 'PageUp' : 'PageDown') : (up ? 'ArrowRight' : 'ArrowLeft'));
+    const was = at;
+    at = await read();
+    // A page that went past the value, or did not move: the arrows finish.
+    if (at === was || (value > at) !== up) paging = false;
+  }
   await page.waitForFunction((s, v) => s.value === String(v), {}, slider, value);
 }
 
@@ -371,16 +394,16 @@ for (const engine of engines) {
       browser = await launch(engine, downloads);
     });
     after(async () => { await browser?.close(); });
-    // Headless Firefox, driven over WebDriver BiDi, now and then ends in the
-    // middle of a run once several tests have opened their pages in it (each
-    // test alone passes); a fresh one every few tests keeps that from ending
-    // the run, and a browser that has ended is started again.
-    let tests = 0;
+    // Each test has a browser context of its own (openPage); a browser that
+    // has ended is started again, so that it fails one test, not the rest.
     beforeEach(async () => {
-      if (browser?.connected && (engine !== 'firefox' || ++tests % 4 !== 0)) return;
+      if (browser?.connected) return;
       await browser?.close().catch(() => {});
       browser = await launch(engine, downloads);
     });
+    // The tests of this shard: every shards-th, in the order written.
+    let written = 0;
+    const test = (...args) => { if (written++ % shards === shard - 1) nodeTest(...args); };
 
     test('a BMP of pixfold\'s shape gives the command\'s frame, and a white colour 0 is pointed out', async () => {
       const opened = await openPage(browser, downloads);
@@ -481,7 +504,7 @@ for (const engine of engines) {
         ['Floyd–Steinberg', async () => { await chooseOption(page, 'Dithering', 'Floyd–Steinberg'); settings.dithering = 'Floyd–Steinberg'; }],
         ['Atkinson', async () => { await chooseOption(page, 'Dithering', 'Atkinson'); settings.dithering = 'Atkinson'; }],
         ['Bayer', async () => { await chooseOption(page, 'Dithering', 'Bayer'); settings.dithering = 'Bayer'; }],
-        ['Auto levels', async () => { await (await control(page, 'Auto levels')).click(); settings.autoLevels = true; }],
+        ['Auto levels', async () => { await click(await control(page, 'Auto levels')); settings.autoLevels = true; }],
         ['Brightness 120', async () => { await slideTo(page, 'Brightness', 120); settings.brightness = 120; }],
         ['Contrast 60', async () => { await slideTo(page, 'Contrast', 60); settings.contrast = 60; }],
         ['Gamma 40', async () => { await slideTo(page, 'Gamma', 40); settings.gamma = 40; }],
@@ -494,15 +517,15 @@ for (const engine of engines) {
           await slideTo(page, 'Vertical position', 0); settings.anchorY = 0;
           assert.equal(await text(page, '#notes'), '');
         }],
-        ['Invert', async () => { await (await control(page, 'Invert')).click(); settings.invert = true; }],
-        ['Rotate 180°', async () => { await (await control(page, 'Rotate 180°')).click(); settings.rotate = true; }],
+        ['Invert', async () => { await click(await control(page, 'Invert')); settings.invert = true; }],
+        ['Rotate 180°', async () => { await click(await control(page, 'Rotate 180°')); settings.rotate = true; }],
         // A quarter turn places the picture on the portrait canvas; Rotate 180° adds half a turn.
         ['Rotate at 90°', async () => { await chooseOption(page, 'Rotate', '90°'); settings.rotation = '90°'; }],
         ['Rotate at 270°', async () => { await chooseOption(page, 'Rotate', '270°'); settings.rotation = '270°'; }],
-        ['Mirror', async () => { await (await control(page, 'Mirror')).click(); settings.mirror = true; }],
+        ['Mirror', async () => { await click(await control(page, 'Mirror')); settings.mirror = true; }],
         ['Flip instead of Mirror', async () => {
-          await (await control(page, 'Mirror')).click(); settings.mirror = false;
-          await (await control(page, 'Flip')).click(); settings.flip = true;
+          await click(await control(page, 'Mirror')); settings.mirror = false;
+          await click(await control(page, 'Flip')); settings.flip = true;
         }],
         ['no dithering, Threshold 255', async () => {
           await chooseOption(page, 'Dithering', 'None'); settings.dithering = 'None';
@@ -533,7 +556,7 @@ for (const engine of engines) {
       }
       writeFileSync(fixture('dull.png'), pngFile(dull));
       await chooseFiles(page, [fixture('dull.png')]);
-      await (await control(page, 'Auto levels')).click();
+      await click(await control(page, 'Auto levels'));
       await slideTo(page, 'Gamma', 150);
       await slideTo(page, 'Contrast', 130);
       await chooseOption(page, 'Dithering', 'Floyd–Steinberg');
@@ -559,7 +582,7 @@ for (const engine of engines) {
         ...rectangleFrames.slice(0, gifFrames).map((picture) => nativeFrame(picture, settings)), nativeFrame(shaded, settings)]);
       const lit = (frame) => frame.reduce((sum, byte) => sum + byte.toString(2).split('1').length - 1, 0);
       // The last on show.
-      await (await page.$(`#strip li:nth-child(${count}) button`)).click();
+      await click(await page.$(`#strip li:nth-child(${count}) button`));
       const settings = {};
       const steps = [
         ['the defaults', async () => {}],
@@ -699,14 +722,14 @@ for (const engine of engines) {
       const exact = [commandOutput('pixfold', example, 'example.lcd'), ...lcdFrames];
       const settings = {};
       const steps = [
-        ['Invert', async () => { await (await control(page, 'Invert')).click(); settings.invert = true; }],
-        ['Rotate 180°', async () => { await (await control(page, 'Rotate 180°')).click(); settings.rotate = true; }],
-        ['Mirror', async () => { await (await control(page, 'Mirror')).click(); settings.mirror = true; }],
-        ['Flip', async () => { await (await control(page, 'Flip')).click(); settings.flip = true; }],
+        ['Invert', async () => { await click(await control(page, 'Invert')); settings.invert = true; }],
+        ['Rotate 180°', async () => { await click(await control(page, 'Rotate 180°')); settings.rotate = true; }],
+        ['Mirror', async () => { await click(await control(page, 'Mirror')); settings.mirror = true; }],
+        ['Flip', async () => { await click(await control(page, 'Flip')); settings.flip = true; }],
         ['Rotate at 180°', async () => { await chooseOption(page, 'Rotate', '180°'); settings.rotation = '180°'; }],
         ['Threshold, Dithering, Fit, the position, Background and the tone', async () => {
           await slideTo(page, 'Threshold', 40);
-          await (await control(page, 'Auto levels')).click();
+          await click(await control(page, 'Auto levels'));
           await slideTo(page, 'Brightness', 30);
           await slideTo(page, 'Contrast', 20);
           await slideTo(page, 'Gamma', 15);
@@ -728,7 +751,7 @@ for (const engine of engines) {
         await chooseOption(page, 'Rotate', rotation);
         for (const name of ['Download .lcd', 'Download C']) {
           await page.$eval('#errors', (e) => { e.textContent = ''; });
-          await (await button(page, name)).click();
+          await click(await button(page, name));
           await page.waitForFunction(() => document.getElementById('errors').textContent !== '');
           assert.equal(await page.$eval('#errors', (e) => e.innerText.trim()), refusal, `${rotation}, ${name}`);
         }
@@ -749,7 +772,7 @@ for (const engine of engines) {
       writeFileSync(fixture('frame-a.lcd'), lcdFrames[0]);
       writeFileSync(fixture('frame-b.lcd'), lcdFrames[1]);
       assert.deepEqual(await get(page, 'Download .bmp', 'two_0.bmp'), commandOutput('pixunfold', fixture('frame-a.lcd'), 'a.bmp'));
-      await (await page.$('#strip li:nth-child(2) button')).click();
+      await click(await page.$('#strip li:nth-child(2) button'));
       assert.deepEqual(await get(page, 'Download .bmp', 'two_1.bmp'), commandOutput('pixunfold', fixture('frame-b.lcd'), 'b.bmp'));
       assert.deepEqual(await get(page, 'Download .lcd', 'two.lcd'), Buffer.concat(lcdFrames));
       await closePage(opened);
@@ -767,20 +790,20 @@ for (const engine of engines) {
       const expected = Buffer.concat([nativeFrame(shaded, {}), ...lcdFrames]);
       assert.deepEqual(Buffer.concat(both.map((path) => pixprep([path]))), expected);
       assert.deepEqual(await get(page, 'Download .lcd', 'shaded.lcd'), expected);
-      await (await control(page, 'Invert')).click();
-      await (await control(page, 'Mirror')).click();
+      await click(await control(page, 'Invert'));
+      await click(await control(page, 'Mirror'));
       assert.deepEqual(await get(page, 'Download .lcd', 'shaded.lcd'),
         Buffer.concat(both.map((path) => pixprep(['-i', '--mirror', path]))));
 
       // Pasted, as a person pastes it into the box.
-      await (await page.$('::-p-text(Paste a C array or hex dump)')).click();
+      await click(await page.$('::-p-text(Paste a C array or hex dump)'));
       const paste = async (words) => {
         const before = await page.evaluate(() => Number(document.body.dataset.opened || 0));
         const box = await control(page, 'C array or hex dump');
         await box.evaluate((field) => { field.select(); });
         await box.focus();
         await page.evaluate((t) => document.execCommand('insertText', false, t), words);
-        await (await button(page, 'Open pasted C array')).click();
+        await click(await button(page, 'Open pasted C array'));
         await page.waitForFunction((n) => Number(document.body.dataset.opened || 0) > n, {}, before);
       };
       await paste(dumpText);
@@ -822,10 +845,10 @@ for (const engine of engines) {
           assert.equal(await text(page, '#errors'), '', row.line);
         } else {
           assert.equal(shownNames, `Download C refuses this: ${row.refusal}`, row.line);
-          await (await button(page, 'Download C')).click();
+          await click(await button(page, 'Download C'));
           await page.waitForFunction(() => document.getElementById('errors').textContent !== '');
           assert.equal(await page.$eval('#errors', (e) => e.innerText.trim()), row.refusal, row.line);
-          await (await button(page, 'Copy C')).click();
+          await click(await button(page, 'Copy C'));
           assert.equal(await page.$eval('#errors', (e) => e.innerText.trim()), row.refusal, row.line);
         }
       }
@@ -849,24 +872,24 @@ for (const engine of engines) {
       assert.match(header, /static const unsigned char screens\[SCREENS_COUNT\]\[2048\] = \{/);
       assert.deepEqual(framesOfHeader(header, 'screens'), want);
 
-      await (await control(page, 'PROGMEM (AVR: keep the frames in flash)')).click();
+      await click(await control(page, 'PROGMEM (AVR: keep the frames in flash)'));
       const avr = (await get(page, 'Download C', 'screens.h')).toString();
       assert.match(avr, /#if defined\(__AVR__\) && !defined\(PIXFOLD_FRAMES_PROGMEM\)\n#define PIXFOLD_FRAMES_PROGMEM __attribute__\(\(__progmem__\)\)\n/);
       assert.match(avr, /static const unsigned char screens\[SCREENS_COUNT\]\[2048\] PIXFOLD_FRAMES_PROGMEM = \{/);
       assert.deepEqual(framesOfHeader(avr, 'screens'), want, 'off AVR the mark changes nothing');
       assert.deepEqual(framesOfHeader(avr, 'screens', ['-D__AVR__', '-Wno-attributes']), want, 'on AVR it marks the array');
 
-      await (await button(page, 'Copy C')).click();
+      await click(await button(page, 'Copy C'));
       await page.waitForFunction(() => document.getElementById('notes').textContent + document.getElementById('errors').textContent);
       const answer = await text(page, '#notes') || await text(page, '#errors');
       assert.match(answer, /^(Copied the C header of 3 frames\.|This browser did not allow copying to the clipboard here; Download C saves the same header\.)$/);
 
       const captions = new Set([await text(page, '#preview-caption')]);
       const play = await button(page, 'Play');
-      await play.click();
+      await click(play);
       assert.equal(await play.evaluate((b) => b.getAttribute('aria-pressed')), 'true');
       await page.waitForFunction((first) => document.getElementById('preview-caption').textContent !== first, {}, [...captions][0]);
-      await (await button(page, 'Pause')).click();
+      await click(await button(page, 'Pause'));
       assert.equal(await play.evaluate((b) => b.getAttribute('aria-pressed')), 'false');
       await closePage(opened);
     });
@@ -907,7 +930,7 @@ for (const engine of engines) {
 
       // A name the core's rules refuse is said in their words.
       await setText(page, 'C name', 'int');
-      await (await button(page, 'Download packed C')).click();
+      await click(await button(page, 'Download packed C'));
       assert.equal(await text(page, '#errors'), '"int" is a C or C++ keyword or names main(); choose another name for the array');
       await closePage(opened);
     });
@@ -959,7 +982,7 @@ for (const engine of engines) {
         assert.equal(await text(page, '#preview-caption'), caption(0));
         if (!how) {
           // Decoded one by one, the frames kept are the first, in order (a click this far down takes Firefox seconds).
-          await (await page.$('#strip li:nth-child(1000) button')).click();
+          await click(await page.$('#strip li:nth-child(1000) button'));
           assert.equal(await text(page, '#preview-caption'), caption(999));
         }
         assert.equal(await text(page, '#notes'), `${name}: only the first 1000 of its 1001 frames are kept: the page holds at most 1000 frames.`);
@@ -1109,10 +1132,10 @@ for (const engine of engines) {
       await slideTo(page, 'Threshold', 77);
       await chooseOption(page, 'Dithering', 'Atkinson');
       await chooseOption(page, 'Fit', 'Fill');
-      await (await control(page, 'Rotate 180°')).click();
+      await click(await control(page, 'Rotate 180°'));
       await chooseOption(page, 'Background', 'Black');
-      await (await control(page, 'Flip')).click();
-      await (await control(page, 'PROGMEM (AVR: keep the frames in flash)')).click();
+      await click(await control(page, 'Flip'));
+      await click(await control(page, 'PROGMEM (AVR: keep the frames in flash)'));
       await reload();
       assert.deepEqual(await states(), ['77', 'Atkinson', 'Fill', 'Black', false, true, false, true, true]);
       assert.equal(await page.$eval('#threshold-value', (o) => o.value), '77');
@@ -1122,7 +1145,7 @@ for (const engine of engines) {
       const remembered = { threshold: 77, dithering: 'Atkinson', fit: 'Fill', rotate: true, background: 'Black', flip: true };
       assert.deepEqual(await get(page, 'Download .lcd', 'shaded.lcd'), nativeFrame(shaded, remembered));
 
-      await (await button(page, 'Reset settings')).click();
+      await click(await button(page, 'Reset settings'));
       assert.deepEqual(await states(), defaults);
       assert.equal(await page.$eval('#threshold-value', (o) => o.value), '128');
       assert.equal(await text(page, '#remembered-note'), 'The settings are the defaults.');
@@ -1132,10 +1155,10 @@ for (const engine of engines) {
       assert.equal(await text(page, '#remembered-note'), '');
 
       // Settings changed back to the defaults by hand are not said to be remembered either.
-      await (await control(page, 'Invert')).click();
+      await click(await control(page, 'Invert'));
       await reload();
       assert.match(await text(page, '#remembered-note'), /^These are the settings you left here on .*, not the defaults: Invert\.$/);
-      await (await control(page, 'Invert')).click();
+      await click(await control(page, 'Invert'));
       assert.equal(await text(page, '#remembered-note'), '');
       await closePage(opened);
     });
@@ -1188,7 +1211,7 @@ for (const engine of engines) {
       const labels = () => page.$$eval('#strip button', (list) => list.map((b) => b.textContent));
       await chooseFiles(page, [fixture('two.lcd')]);
       assert.deepEqual(await labels(), ['0. two.lcd #0', '1. two.lcd #1']);
-      await (await page.$('#strip li:nth-child(2) button')).click();
+      await click(await page.$('#strip li:nth-child(2) button'));
       assert.match(await text(page, '#preview-caption'), /^two\.lcd #1, frame 1 of frames 0–1, exact: \d+ of 16384 pixels lit$/);
       writeFileSync(fixture('second.lcd'), lcdFrames[1]);
       assert.deepEqual(await get(page, 'Download .bmp', 'two_1.bmp'), commandOutput('pixunfold', fixture('second.lcd'), 'second.bmp'));
@@ -1224,9 +1247,9 @@ for (const engine of engines) {
           window.watching = new MutationObserver(() => window.shown.push([caption.textContent, performance.now()]));
           window.watching.observe(caption, { childList: true, characterData: true, subtree: true });
         });
-        await (await button(page, 'Play')).click();
+        await click(await button(page, 'Play'));
         await page.waitForFunction((n) => window.shown.length > n, { timeout: 10000 }, count);
-        await (await button(page, 'Pause')).click();
+        await click(await button(page, 'Pause'));
         const shown = await page.evaluate(() => window.shown);
         return shown.slice(1, count + 1).map(([caption, at], i) => [Number(/frame (\d+)/.exec(shown[i][0])[1]), at - shown[i][1]]);
       };
@@ -1242,7 +1265,7 @@ for (const engine of engines) {
       assert.equal(await text(page, '#timing'), '3 of 4 frames play for their own delay (100 to 800 ms); the others by the frames per second.');
       await setText(page, 'Frames per second', '4');
       await page.keyboard.press('Tab');
-      await (await page.$('#strip li:nth-child(1) button')).click();
+      await click(await page.$('#strip li:nth-child(1) button'));
       near(await played(4), [800, 100, 400, 250]);
       await closePage(opened);
     });

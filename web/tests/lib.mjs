@@ -232,7 +232,7 @@ export async function download(page, folder, buttonName, fileName, press) {
     await page.waitForFunction((name) => [...document.querySelectorAll('button')]
       .some((b) => b.textContent === name && !b.disabled), {}, buttonName);
   }
-  await (press ? press() : (await button(page, buttonName)).click());
+  await (press ? press() : click(await button(page, buttonName)));
   const deadline = Date.now() + 15000;
   for (;;) {
     try {
@@ -246,23 +246,90 @@ export async function download(page, folder, buttonName, fileName, press) {
   return bytes;
 }
 
+// Controls found on each page, by what they were asked for: an element, with
+// what its accessible name is computed from when it was found.
+const foundControls = new WeakMap();
+
+// What an element's accessible name and its place in the accessibility tree
+// are computed from: its text, the labels and ARIA attributes that name it,
+// whether it is rendered. Two equal answers are the same name.
+function nameSources(element) {
+  const referenced = (attribute) => (element.getAttribute(attribute) ?? '').split(/\s+/)
+    .map((id) => document.getElementById(id)?.textContent ?? null);
+  const e = element;
+  return JSON.stringify([e.isConnected, e.checkVisibility({ visibilityProperty: true }), e.tagName, e.type ?? null,
+    e.getAttribute('role'), e.getAttribute('aria-label'), referenced('aria-labelledby'), e.getAttribute('aria-hidden'),
+    e.getAttribute('title'), e.textContent, [...(e.labels ?? [])].map((label) => label.textContent)]);
+}
+
+// The element `find` finds on this page, looked up again only when it has
+// left the document or anything its name is computed from has changed since
+// it was found: asking the browser's accessibility tree is slow (a good part
+// of a second in Firefox), and a test asks for the same button many times.
+async function remembered(page, key, find) {
+  let known = foundControls.get(page);
+  if (!known) foundControls.set(page, known = new Map());
+  const earlier = known.get(key);
+  if (earlier) {
+    // A handle of a document since reloaded throws: it is looked up again.
+    const now = await earlier.element.evaluate(nameSources).catch(() => null);
+    if (now === earlier.sources) return earlier.element;
+    known.delete(key);
+  }
+  const element = await find();
+  known.set(key, { element, sources: await element.evaluate(nameSources) });
+  return element;
+}
+
+// Clicks the element as a person does, as puppeteer's locators click:
+// scrolled into view, enabled, and once it has stopped moving there. The page
+// can still move it as the click comes (the sizes beside Play are cleared at
+// each change and shown a moment later, and the rows below move): a click
+// that reached nothing that acts is given again, as a person clicks again; one
+// that reached another control fails here, by name.
+export async function click(element) {
+  for (let attempt = 1; ; ++attempt) {
+    await element.evaluate(() => {
+      if (!window.clicksReached) document.addEventListener('click', (event) => { window.clicksReached.push(event.target); }, true);
+      window.clicksReached = [];
+    });
+    await element.asLocator().click();
+    const missed = await element.evaluate((e) => {
+      const reached = window.clicksReached;
+      window.clicksReached = [];
+      if (reached.some((target) => e.contains(target))) return null;
+      const acting = reached.filter((target) => target.closest('button, input, select, textarea, label, a, [tabindex]'));
+      return { names: reached.map((t) => t.id || t.tagName).join(', ') || 'nothing', acting: acting.length > 0 };
+    });
+    if (missed === null) return;
+    if (missed.acting || attempt === 3) {
+      throw new Error(`a click meant for ${await element.evaluate((e) => e.id || e.tagName)} reached ${missed.names}`);
+    }
+  }
+}
+
+// The button whose accessible name, as the browser computes it, is `name`.
 export async function button(page, name) {
-  const found = await page.$(`::-p-aria([name="${name}"][role="button"])`);
-  if (!found) throw new Error(`no button named "${name}"`);
-  return found;
+  return remembered(page, `button ${name}`, async () => {
+    const found = await page.$(`aria/${name}[role="button"]`);
+    if (!found) throw new Error(`no button named "${name}"`);
+    return found;
+  });
 }
 
 // The control a label names: by its accessible name, or, for a file field
 // (whose accessible node is inside the browser's own shadow tree), through
 // the label element that shows this text.
 export async function control(page, label) {
-  const found = await page.$(`::-p-aria(${label})`);
-  if (found && await found.evaluate((e) => e.matches('input:not([type="file"]), select, textarea, button'))) return found;
-  const handle = await page.evaluateHandle((text) =>
-    [...document.querySelectorAll('label')].find((l) => l.textContent.trim() === text)?.control ?? null, label);
-  const element = handle.asElement();
-  if (!element) throw new Error(`no control labelled "${label}"`);
-  return element;
+  return remembered(page, `control ${label}`, async () => {
+    const found = await page.$(`aria/${label}`);
+    if (found && await found.evaluate((e) => e.matches('input:not([type="file"]), select, textarea, button'))) return found;
+    const handle = await page.evaluateHandle((text) =>
+      [...document.querySelectorAll('label')].find((l) => l.textContent.trim() === text)?.control ?? null, label);
+    const element = handle.asElement();
+    if (!element) throw new Error(`no control labelled "${label}"`);
+    return element;
+  });
 }
 
 export function frames(bytes) {
