@@ -72,6 +72,7 @@ function packingWorker() {
 function showPackedSizes(size) {
   const raw = FRAME_SIZE * entries.length;
   $('packed-sizes').textContent = size === 0 ? '' : `${raw} bytes raw, ${size} packed (${(raw / size).toFixed(1)} times fewer)`;
+  $('packed-sizes').classList.remove('stale');
 }
 
 // The sizes packed here, where no worker does it.
@@ -114,8 +115,11 @@ function packedFramesChanged() {
   clearTimeout(packedSizesTimer);
   packedSizesWorker?.terminate();
   packedSizesWorker = null;
-  $('packed-sizes').textContent = '';
-  if (entries.length === 0) return;
+  $('packed-sizes').classList.add('stale');
+  if (entries.length === 0) {
+    $('packed-sizes').textContent = '';
+    return;
+  }
   packedSizesTimer = setTimeout(packForSizes, PACKED_SIZES_WAIT_MS);
 }
 

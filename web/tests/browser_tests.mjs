@@ -914,6 +914,27 @@ for (const engine of engines) {
       const sizes = `6144 bytes raw, ${pxa.length} packed (${(6144 / pxa.length).toFixed(1)} times fewer)`;
       await page.waitForFunction((want) => document.getElementById('packed-sizes').textContent === want, {}, sizes);
 
+      // While a change has the sizes worked out again, the controls of their
+      // row stay where they are, on a wide screen and on a phone's.
+      const removeAllAt = () => page.$eval('#clear', (b) => {
+        const box = b.getBoundingClientRect();
+        return [Math.round(box.x + window.scrollX), Math.round(box.y + window.scrollY)];
+      });
+      const sizesShown = () => page.waitForFunction(() => {
+        const shown = document.getElementById('packed-sizes');
+        return shown.textContent !== '' && getComputedStyle(shown).visibility === 'visible';
+      });
+      for (const width of [1280, 390]) {
+        await page.setViewport({ width, height: 820 });
+        await sizesShown();
+        const before = await removeAllAt();
+        await click(await control(page, 'Invert'));
+        assert.deepEqual(await removeAllAt(), before, `${width} px wide, while the sizes are worked out`);
+        await sizesShown();
+        assert.deepEqual(await removeAllAt(), before, `${width} px wide, with the new sizes`);
+      }
+      await page.setViewport({ width: 1280, height: 820 });
+
       // Eight frames a second: 125 ms, as pixpack packs the same frames with that delay.
       await setText(page, 'Frames per second', '8');
       await page.keyboard.press('Tab');
