@@ -46,15 +46,15 @@ public:
     // `value` is at least 0 and below 2^20; a frame's costs are far below.
     void set(std::size_t at, int value)
     {
-        std::uint32_t least = static_cast<std::uint32_t>(value) << PLACE_BITS | static_cast<std::uint32_t>(at);
+        std::uint32_t lowest = static_cast<std::uint32_t>(value) << PLACE_BITS | static_cast<std::uint32_t>(at);
         std::uint32_t* entry = &levels_[at];  // of each level in turn
-        *entry = least;
+        *entry = lowest;
         for (std::size_t level = 1, half = 1; level < LEVELS; ++level, half *= 2) {
-            if (at + half < PLACES && entry[half] < least) {
-                least = entry[half];
+            if (at + half < PLACES && entry[half] < lowest) {
+                lowest = entry[half];
             }
             entry += PLACES;
-            *entry = least;
+            *entry = lowest;
         }
     }
 
