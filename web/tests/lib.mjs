@@ -283,10 +283,10 @@ async function remembered(page, key, find) {
 
 // Clicks the element as a person does, as puppeteer's locators click:
 // scrolled into view, enabled, and once it has stopped moving there. The page
-// can still move it as the click comes (the sizes beside Play are cleared at
-// each change and shown a moment later, and the rows below move): a click
-// that reached nothing that acts is given again, as a person clicks again; one
-// that reached another control fails here, by name.
+// can still move it as the click comes (a text that appears a moment after a
+// change can wrap a row anew): a click that reached nothing that acts is
+// given again, as a person clicks again; one that reached another control
+// fails here, by name.
 export async function click(element) {
   for (let attempt = 1; ; ++attempt) {
     await element.evaluate(() => {
