@@ -15,8 +15,16 @@ export const PAGE = join(BUILD, 'pixfold.html');
 export const PAGE_URL = pathToFileURL(PAGE).href;
 export const FRAME_SIZE = 2048;
 
+// A folder of its own under the system's temporary folder, removed with
+// everything in it when the process ends.
+const scratchFolders = [];
+process.on('exit', () => {
+  for (const folder of scratchFolders) rmSync(folder, { recursive: true, force: true });
+});
 export function scratchFolder() {
-  return mkdtempSync(join(tmpdir(), 'pixfold-page-'));
+  const folder = mkdtempSync(join(tmpdir(), 'pixfold-page-'));
+  scratchFolders.push(folder);
+  return folder;
 }
 
 // Runs one of the build's programs; its standard output, or a thrown error
