@@ -138,14 +138,6 @@ struct Refusal {
 
 void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
 
-std::string in_folder(std::string text, const WorkFolder& folder)
-{
-    for (std::size_t at; (at = text.find("$/")) != std::string::npos;) {
-        text.replace(at, 2, folder.path(""));
-    }
-    return text;
-}
-
 // A stream the encoder wrote, of three frames, changed at `at` to `byte`.
 std::string changed_stream(const std::string& stream, std::size_t at, char byte)
 {

@@ -55,3 +55,11 @@ WorkFolder::~WorkFolder()
     std::error_code ignored;
     std::filesystem::remove_all(utf8_path(path_), ignored);
 }
+
+std::string in_folder(std::string text, const WorkFolder& folder)
+{
+    for (std::size_t at; (at = text.find("$/")) != std::string::npos;) {
+        text.replace(at, 2, folder.path(""));
+    }
+    return text;
+}

@@ -27,3 +27,7 @@ public:
 private:
     std::string path_;
 };
+
+// `text` with each "$/" made the path of a file in `folder`: a table of
+// cases names the files of a folder that does not exist yet that way.
+std::string in_folder(std::string text, const WorkFolder& folder);

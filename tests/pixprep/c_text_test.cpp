@@ -11,6 +11,7 @@
 #include "folder_snapshot.hpp"
 #include "pixfold/convert.hpp"
 #include "pixfold/layout.hpp"
+#include "pixprep_command.hpp"
 #include "run_command.hpp"
 #include "test_files.hpp"
 
@@ -127,11 +128,6 @@ Frames turned(const Frames& frames, const Turn& turn)
     return out;
 }
 
-CommandResult pixprep(const std::vector<std::string>& arguments)
-{
-    return run_command(own_program(PIXPREP_COMMAND) + arguments);
-}
-
 const Frames TWO = sample_frames(2, 7);
 const Frames ONE = sample_frames(1, 99);
 
@@ -162,14 +158,6 @@ struct TextCase {
 };
 
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
-
-std::string in_folder(std::string text, const WorkFolder& folder)
-{
-    for (std::size_t at; (at = text.find("$/")) != std::string::npos;) {
-        text.replace(at, 2, folder.path(""));
-    }
-    return text;
-}
 
 class PixprepText : public testing::TestWithParam<TextCase> {};
 

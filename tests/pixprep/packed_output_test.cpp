@@ -9,15 +9,11 @@
 
 #include "pixfold_player.h"
 #include "png_file.hpp"
+#include "pixprep_command.hpp"
 #include "run_command.hpp"
 #include "test_files.hpp"
 
 namespace {
-
-CommandResult pixprep(const std::vector<std::string>& arguments)
-{
-    return run_command(own_program(PIXPREP_COMMAND) + arguments);
-}
 
 // A grey picture of stripes `width` pixels wide: each a different frame.
 std::string striped_picture(unsigned width)

@@ -24,6 +24,7 @@
 #include "pixfold/convert.hpp"
 #include "pixfold/lit_picture.hpp"
 #include "pixfold/prepare.hpp"
+#include "pixprep_command.hpp"
 #include "run_command.hpp"
 #include "test_files.hpp"
 
@@ -48,11 +49,6 @@ std::string frame_of_picture(const Rgba& picture, const PrepareOptions& options 
 }
 
 std::uint32_t next(std::mt19937& random) { return static_cast<std::uint32_t>(random()); }
-
-CommandResult pixprep(const std::vector<std::string>& arguments)
-{
-    return run_command(own_program(PIXPREP_COMMAND) + arguments);
-}
 
 void put16(std::string& out, std::uint32_t value)
 {

@@ -19,6 +19,7 @@
 #include "pixfold/convert.hpp"
 #include "pixfold/lit_picture.hpp"
 #include "pixfold/prepare.hpp"
+#include "pixprep_command.hpp"
 #include "png_file.hpp"
 #include "png_picture.hpp"
 #include "png_writer.hpp"
@@ -74,21 +75,7 @@ std::string prepared(const std::string& file, const PrepareOptions& options, Kin
     return {bitmap.begin(), bitmap.end()};
 }
 
-CommandResult pixprep(const std::vector<std::string>& arguments)
-{
-    return run_command(own_program(PIXPREP_COMMAND) + arguments);
-}
-
 const std::string TRY = "Try 'pixprep --help' for more information.\n";
-
-// "$/" in an argument or a message stands for the work folder.
-std::string in_folder(std::string text, const WorkFolder& folder)
-{
-    for (std::size_t at; (at = text.find("$/")) != std::string::npos;) {
-        text.replace(at, 2, folder.path(""));
-    }
-    return text;
-}
 
 std::string cause(int error) { return std::strerror(error); }
 
